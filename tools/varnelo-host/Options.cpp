@@ -225,7 +225,7 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
 
 std::string UsageText() {
     return R"(Usage: varnelo-host [PLUGIN] [OPTIONS]
-       varnelo-host --list
+       varnelo-host --list [FOLDER]
 
 Loads a FreeFrame GL 1.x plug-in as a VJ host does, shows what the host's
 plug-in browser shows, and plays its "Run" parameter from 0 to 1 like a
@@ -256,7 +256,9 @@ with text after it, a min or max that is not a number, not finite, or
 beyond int32 for int32 values, a command longer than the 2047 characters
 the plug-in keeps. It explains; the plug-in still sends what it sends.
 
-  --list              list the plug-ins found next to this program, then stop
+  --list [FOLDER]     list the plug-ins found next to this program, or every
+                      plug-in library in FOLDER (a host's plug-in folder), each
+                      with the name a host shows, or why it does not load
   --info              show the plug-in and its parameters, then stop
   --set NAME=VALUE    set a parameter by name after instantiating; numbers
                       from 0 to 1, switches on/off, texts as they stand

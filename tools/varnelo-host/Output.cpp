@@ -1,8 +1,5 @@
 #include "Output.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -11,6 +8,7 @@
 #include <set>
 #include <sstream>
 
+#include "Console.h"
 #include "Text.h"
 
 namespace varnelohost {
@@ -233,12 +231,6 @@ std::vector<std::string> BarLines(const PanelState& panel, bool utf8) {
     return lines;
 }
 
-int TerminalWidth() {
-    winsize size{};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
-    return 80;
-}
-
 class LiveOutput : public Output {
 public:
     explicit LiveOutput(bool utf8) : useUtf8(utf8) {}
@@ -347,7 +339,7 @@ private:
         if (panelHeight > 0) screen += "\x1b[" + std::to_string(panelHeight) + "F\x1b[J";
         for (const std::string& line : logLines) screen += line + "\n";
         logLines.clear();
-        const std::vector<std::string> lines = RenderPanel(panel, useUtf8, TerminalWidth());
+        const std::vector<std::string> lines = RenderPanel(panel, useUtf8, TerminalColumns());
         for (const std::string& line : lines) screen += line + "\n";
         panelHeight = static_cast<int>(lines.size());
         std::cout << screen << std::flush;

@@ -1,0 +1,41 @@
+#include <windows.h>
+
+#include <filesystem>
+
+#include "Files.h"
+#include "WideText.h"
+
+namespace varnelohost {
+
+const char* const kLibraryEnding = ".dll";
+
+std::string ProgramFolder() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+            GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0) return ".";
+        if (length < path.size()) {
+            path.resize(length);
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    return Utf8Of(path.substr(0, path.find_last_of(L"\\/")));
+}
+
+std::vector<std::string> PluginFoldersNear(const std::string& programFolder) {
+    const std::filesystem::path folder = std::filesystem::u8path(programFolder);
+    return {(folder / "..").lexically_normal().u8string(),
+            (folder / ".." / "plugins").lexically_normal().u8string()};
+}
+
+std::FILE* OpenFile(const std::string& path, const char* mode) {
+    return _wfopen(WideOf(path).c_str(), WideOf(mode).c_str());
+}
+
+std::string ShownPath(const std::string& path) {
+    return path.find(' ') == std::string::npos ? path : "\"" + path + "\"";
+}
+
+}  // namespace varnelohost

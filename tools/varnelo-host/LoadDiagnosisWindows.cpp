@@ -1,0 +1,98 @@
+#include <windows.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "LoadDiagnosis.h"
+#include "WideText.h"
+
+namespace varnelohost {
+
+namespace {
+
+// The full path of a loaded module; "" when the system does not say.
+std::string ModulePath(HMODULE module) {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+            GetModuleFileNameW(module, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0) return "";
+        if (length < path.size()) return Utf8Of(path.substr(0, length));
+        path.resize(path.size() * 2);
+    }
+}
+
+// The Windows loader. A bare DLL name is looked for as the DLLs that a
+// plug-in imports are: beside this program, in the system folders, the
+// current folder, then the folders on PATH.
+class WindowsLoader : public DllSystem {
+public:
+    std::uint32_t TryLoad(const std::string& nameOrPath) override {
+        const HMODULE module = LoadLibraryW(WideOf(nameOrPath).c_str());
+        if (module == nullptr) return GetLastError();
+        FreeLibrary(module);
+        return 0;
+    }
+
+    std::string ErrorText(std::uint32_t error) override {
+        wchar_t* text = nullptr;
+        const DWORD length =
+            FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                               FORMAT_MESSAGE_IGNORE_INSERTS,
+                           nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+        if (length == 0 || text == nullptr) return "";
+        std::string message = Utf8Of(std::wstring(text, length));
+        LocalFree(text);
+        return message;
+    }
+
+    // Mapped without loading what it needs, and at once unmapped again, so
+    // that a later load resolves its imports as usual. A file the loader
+    // refuses even so (another machine's DLL) is looked for along the
+    // search path.
+    std::string Locate(const std::string& name) override {
+        const std::wstring wide = WideOf(name);
+        if (const HMODULE module =
+                LoadLibraryExW(wide.c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES)) {
+            const std::string path = ModulePath(module);
+            FreeLibrary(module);
+            return path;
+        }
+        wchar_t found[MAX_PATH];
+        const DWORD length = SearchPathW(nullptr, wide.c_str(), nullptr, MAX_PATH, found, nullptr);
+        return length > 0 && length < MAX_PATH ? Utf8Of(std::wstring(found, length)) : "";
+    }
+
+    std::optional<std::vector<std::uint8_t>> ReadFile(const std::string& path) override {
+        std::ifstream file(std::filesystem::u8path(path), std::ios::binary);
+        if (!file) return std::nullopt;
+        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                        std::istreambuf_iterator<char>());
+        if (file.bad()) return std::nullopt;
+        return bytes;
+    }
+
+    std::vector<std::string> Lacking(const std::string& name,
+                                     const std::vector<std::string>& functions) override {
+        std::vector<std::string> lacking;
+        const HMODULE module = LoadLibraryW(WideOf(name).c_str());
+        if (module == nullptr) return lacking;
+        for (const std::string& function : functions) {
+            if (GetProcAddress(module, function.c_str()) == nullptr) lacking.push_back(function);
+        }
+        FreeLibrary(module);
+        return lacking;
+    }
+};
+
+}  // namespace
+
+std::vector<std::string> WhyNotLoaded(const std::string& path, const std::string& loaderError) {
+    WindowsLoader loader;
+    std::vector<std::string> lines = ExplainDllLoad(path, loader);
+    if (lines.empty()) lines.push_back(loaderError);
+    return lines;
+}
+
+}  // namespace varnelohost
