@@ -30,10 +30,10 @@ public:
         return dll != nullptr ? dll->error : varnelohost::kErrorModuleNotFound;
     }
     std::string ErrorText(std::uint32_t error) override {
-        if (error == 126) return "The specified module could not be found.\r\n";
-        if (error == 127) return "The specified procedure could not be found.\r\n";
-        if (error == 193) return "%1 is not a valid Win32 application.\r\n";
-        return "";
+        if (error == 126) return "The specified module could not be found (error 126)";
+        if (error == 127) return "The specified procedure could not be found (error 127)";
+        if (error == 193) return "%1 is not a valid Win32 application (error 193)";
+        return "Access is denied (error " + std::to_string(error) + ")";
     }
     std::string Locate(const std::string& name) override {
         const FakeDll* dll = Find(name);
@@ -106,7 +106,7 @@ TEST(LoadDiagnosis, SaysWhyWindowsDoesNotLoadTheDllAndWhatToDo) {
         {"it loads", {{kPlugin, Plugin(0)}}, {}},
         {"liblo-7.dll missing",
          {{kPlugin, Plugin(126)}, {"KERNEL32.dll", Windows()}, {"opengl32.dll", Windows()}},
-         {"Windows cannot load it (error 126: The specified module could not be found.).",
+         {"Windows cannot load it: The specified module could not be found (error 126).",
           "It needs liblo-7.dll, which Windows does not find.",
           "Take the Varnelo zip whose name ends in \"-win64.zip\""}},
         {"liblo-7.dll found, the DLL it needs missing",
@@ -114,21 +114,22 @@ TEST(LoadDiagnosis, SaysWhyWindowsDoesNotLoadTheDllAndWhatToDo) {
           {"KERNEL32.dll", Windows()},
           {"opengl32.dll", Windows()},
           {"liblo-7.dll", Liblo(126)}},
-         {"Windows cannot load it (error 126",
+         {"Windows cannot load it: The specified module could not be found (error 126).",
           "It needs liblo-7.dll (C:\\VJ\\Arena\\liblo-7.dll), which needs libwinpthread-1.dll, "
           "which Windows does not find.",
           "Copy libwinpthread-1.dll from where you got liblo-7.dll into the folder that holds it "
           "(C:\\VJ\\Arena)."}},
         {"a 32-bit liblo-7.dll found",
          {{kPlugin, Plugin(126)}, {"KERNEL32.dll", Windows()}, {"liblo-7.dll", Liblo(193, 0x014C)}},
-         {"Windows cannot load it (error 126",
-          "It needs liblo-7.dll, and the one Windows finds (C:\\VJ\\Arena\\liblo-7.dll) does not "
-          "load either (error 193: %1 is not a valid Win32 application.): it is built for 32-bit "
+         {"Windows cannot load it: The specified module could not be found (error 126).",
+          "It needs liblo-7.dll, and the one Windows finds, C:\\VJ\\Arena\\liblo-7.dll, does not "
+          "load either: liblo-7.dll is not a valid Win32 application (error 193); it is built for "
+          "32-bit "
           "x86, and 64-bit hosts load only DLLs built for 64-bit x86.",
           "Replace it with a 64-bit build of liblo-7.dll."}},
         {"another DLL missing",
          {{kPlugin, {126, kPlugin, DllImporting({{"libstdc++-6.dll", {"_Znwy"}, {}}}), {}}}},
-         {"Windows cannot load it (error 126",
+         {"Windows cannot load it: The specified module could not be found (error 126).",
           "It needs libstdc++-6.dll, which Windows does not find.",
           "Put libstdc++-6.dll beside the host program's .exe"}},
         {"each import loads",
@@ -136,41 +137,43 @@ TEST(LoadDiagnosis, SaysWhyWindowsDoesNotLoadTheDllAndWhatToDo) {
           {"KERNEL32.dll", Windows()},
           {"opengl32.dll", Windows()},
           {"liblo-7.dll", Windows()}},
-         {"Windows cannot load it (error 126", "Each DLL it imports loads here"}},
+         {"Windows cannot load it: The specified module could not be found (error 126).",
+          "Each DLL it imports loads here"}},
         {"two DLLs that need each other, neither loading",
          {{kPlugin, {126, kPlugin, DllImporting({{"a.dll", {}, {}}}), {}}},
           {"a.dll", {126, "C:\\x\\a.dll", DllImporting({{"b.dll", {}, {}}}), {}}},
           {"b.dll", {126, "C:\\x\\b.dll", DllImporting({{"a.dll", {}, {}}}), {}}}},
-         {"Windows cannot load it (error 126",
-          "It needs a.dll (C:\\x\\a.dll), which needs b.dll, and the one Windows finds "
-          "(C:\\x\\b.dll) does not load either (error 126"}},
+         {"Windows cannot load it: The specified module could not be found (error 126).",
+          "It needs a.dll (C:\\x\\a.dll), which needs b.dll, and the one Windows finds, "
+          "C:\\x\\b.dll, does not load either: The specified module could not be found (error "
+          "126)."}},
         {"a function liblo-7.dll lacks",
          {{kPlugin, Plugin(127)},
           {"KERNEL32.dll", {0, "k", DllImporting({}), {"LoadLibraryW"}}},
           {"opengl32.dll", {0, "o", DllImporting({}), {"glGetString"}}},
           {"liblo-7.dll", Liblo(0)}},
-         {"Windows cannot load it (error 127: The specified procedure could not be found.).",
+         {"Windows cannot load it: The specified procedure could not be found (error 127).",
           "It needs lo_send_message from liblo-7.dll (C:\\VJ\\Arena\\liblo-7.dll), which that "
           "DLL lacks: it is another version than the one the plug-in was built for.",
           "Replace liblo-7.dll with the version the plug-in was built for (LIBLO.txt says "
           "which)."}},
         {"a 32-bit plug-in",
          {{kPlugin, {193, kPlugin, DllImporting({}, 0x014C), {}}}},
-         {"Windows cannot load it (error 193: %1 is not a valid Win32 application.).",
+         {"Windows cannot load it: Varnelo8.dll is not a valid Win32 application (error 193).",
           "It is not a DLL for 64-bit Windows: it is built for 32-bit x86, and 64-bit hosts load "
           "only DLLs built for 64-bit x86."}},
         {"a program named .dll",
          {{kPlugin, {193, kPlugin, BuildPe({true, 0x8664, false, true, {}}), {}}}},
-         {"Windows cannot load it (error 193",
+         {"Windows cannot load it: Varnelo8.dll is not a valid Win32 application (error 193).",
           "It is not a DLL for 64-bit Windows: it is a Windows program, not a DLL."}},
         {"not a Windows file",
          {{kPlugin, {193, kPlugin, std::vector<std::uint8_t>(100, 'x'), {}}}},
-         {"Windows cannot load it (error 193",
+         {"Windows cannot load it: Varnelo8.dll is not a valid Win32 application (error 193).",
           "It is not a Windows DLL (no MZ header): unzip the plug-ins again, or take the file out "
           "of the folder."}},
         {"an error without more to say",
          {{kPlugin, {5, kPlugin, DllImporting({}), {}}}},
-         {"Windows cannot load it (error 5)."}},
+         {"Windows cannot load it: Access is denied (error 5)."}},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);

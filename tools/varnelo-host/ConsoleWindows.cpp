@@ -7,7 +7,7 @@
 
 #include "Console.h"
 #include "Session.h"
-#include "WideText.h"
+#include "WindowsText.h"
 
 namespace varnelohost {
 
@@ -51,7 +51,7 @@ std::vector<std::string> CommandLineWords(int argc, char** argv) {
     LPWSTR* words = CommandLineToArgvW(GetCommandLineW(), &count);
     if (words == nullptr) return std::vector<std::string>(argv, argv + argc);
     std::vector<std::string> converted;
-    for (int index = 0; index < count; ++index) converted.push_back(Utf8Of(words[index]));
+    for (int index = 0; index < count; ++index) converted.push_back(hostkit::Narrowed(words[index]));
     LocalFree(words);
     return converted;
 }

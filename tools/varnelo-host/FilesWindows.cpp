@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "Files.h"
-#include "WideText.h"
+#include "WindowsText.h"
 
 namespace varnelohost {
 
@@ -21,7 +21,7 @@ std::string ProgramFolder() {
         }
         path.resize(path.size() * 2);
     }
-    return Utf8Of(path.substr(0, path.find_last_of(L"\\/")));
+    return hostkit::Narrowed(path.substr(0, path.find_last_of(L"\\/")));
 }
 
 std::vector<std::string> PluginFoldersNear(const std::string& programFolder) {
@@ -31,7 +31,7 @@ std::vector<std::string> PluginFoldersNear(const std::string& programFolder) {
 }
 
 std::FILE* OpenFile(const std::string& path, const char* mode) {
-    return _wfopen(WideOf(path).c_str(), WideOf(mode).c_str());
+    return _wfopen(hostkit::Widened(path).c_str(), hostkit::Widened(mode).c_str());
 }
 
 std::string ShownPath(const std::string& path) {

@@ -30,16 +30,21 @@ struct Culprit {
     std::uint32_t error = 0;  // its own error when found
 };
 
+// A Windows path's folder and file name, split at its last separator.
 std::string FolderOf(const std::string& path) {
     const std::size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? "." : path.substr(0, slash);
 }
 
-std::string ErrorLine(DllSystem& system, std::uint32_t error) {
-    std::string text = system.ErrorText(error);
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
-        text.pop_back();
-    return "error " + std::to_string(error) + (text.empty() ? "" : ": " + text);
+std::string NameOf(const std::string& path) { return path.substr(path.find_last_of("/\\") + 1); }
+
+// The system's words for an error about the file `name`, its "%1" (as in
+// "%1 is not a valid Win32 application") filled in.
+std::string ErrorWords(DllSystem& system, std::uint32_t error, const std::string& name) {
+    std::string words = system.ErrorText(error);
+    const std::size_t insert = words.find("%1");
+    if (insert != std::string::npos) words.replace(insert, 2, name);
+    return words;
 }
 
 std::optional<PeFile> ReadDll(DllSystem& system, const std::string& path, std::string* problem) {
@@ -113,13 +118,14 @@ std::vector<std::string> ExplainMissing(DllSystem& system, const PeFile& file) {
         return {"Each DLL it imports loads here, so Windows did not say which one it missed."};
     if (culprit->path.empty())
         return {NeedsText(*culprit) + ", which Windows does not find.", MissingAdvice(*culprit)};
-    const std::string line = NeedsText(*culprit) + ", and the one Windows finds (" + culprit->path +
-                             ") does not load either (" + ErrorLine(system, culprit->error) + ")";
+    const std::string line =
+        NeedsText(*culprit) + ", and the one Windows finds, " + culprit->path +
+        ", does not load either: " + ErrorWords(system, culprit->error, culprit->name);
     std::string problem;
     const std::optional<PeFile> found = ReadDll(system, culprit->path, &problem);
     const std::string kind = found ? WrongKind(*found) : "";
     if (kind.empty()) return {line + "."};
-    return {line + ": " + kind + ".", "Replace it with a 64-bit build of " + culprit->name + "."};
+    return {line + "; " + kind + ".", "Replace it with a 64-bit build of " + culprit->name + "."};
 }
 
 // The functions imported from a DLL that loads but lacks them.
@@ -149,7 +155,8 @@ std::vector<std::string> ExplainLacking(DllSystem& system, const PeFile& file) {
 std::vector<std::string> ExplainDllLoad(const std::string& path, DllSystem& system) {
     const std::uint32_t error = system.TryLoad(path);
     if (error == 0) return {};
-    std::vector<std::string> lines = {"Windows cannot load it (" + ErrorLine(system, error) + ")."};
+    std::vector<std::string> lines = {
+        "Windows cannot load it: " + ErrorWords(system, error, NameOf(path)) + "."};
     std::string problem;
     const std::optional<PeFile> file = ReadDll(system, path, &problem);
     if (!file) {

@@ -25,7 +25,8 @@ public:
     // looks for the DLLs that a plug-in of this process imports, and
     // unloads it again: 0 when it loaded, else the error number.
     virtual std::uint32_t TryLoad(const std::string& nameOrPath) = 0;
-    // The system's one-line text for an error number.
+    // The system's words for an error number, with the number: "The
+    // specified module could not be found (error 126)".
     virtual std::string ErrorText(std::uint32_t error) = 0;
     // The file Windows takes for a bare DLL name, found without loading
     // the DLLs that it needs in turn; "" when there is none.

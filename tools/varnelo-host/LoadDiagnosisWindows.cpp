@@ -1,11 +1,12 @@
 #include <windows.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "LoadDiagnosis.h"
-#include "WideText.h"
+#include "WindowsText.h"
 
 namespace varnelohost {
 
@@ -18,7 +19,7 @@ std::string ModulePath(HMODULE module) {
         const DWORD length =
             GetModuleFileNameW(module, path.data(), static_cast<DWORD>(path.size()));
         if (length == 0) return "";
-        if (length < path.size()) return Utf8Of(path.substr(0, length));
+        if (length < path.size()) return hostkit::Narrowed(path.substr(0, length));
         path.resize(path.size() * 2);
     }
 }
@@ -29,30 +30,23 @@ std::string ModulePath(HMODULE module) {
 class WindowsLoader : public DllSystem {
 public:
     std::uint32_t TryLoad(const std::string& nameOrPath) override {
-        const HMODULE module = LoadLibraryW(WideOf(nameOrPath).c_str());
+        // Windows' own separator, as the host kit loads plug-ins.
+        std::wstring wide = hostkit::Widened(nameOrPath);
+        std::replace(wide.begin(), wide.end(), L'/', L'\\');
+        const HMODULE module = LoadLibraryW(wide.c_str());
         if (module == nullptr) return GetLastError();
         FreeLibrary(module);
         return 0;
     }
 
-    std::string ErrorText(std::uint32_t error) override {
-        wchar_t* text = nullptr;
-        const DWORD length =
-            FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                               FORMAT_MESSAGE_IGNORE_INSERTS,
-                           nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-        if (length == 0 || text == nullptr) return "";
-        std::string message = Utf8Of(std::wstring(text, length));
-        LocalFree(text);
-        return message;
-    }
+    std::string ErrorText(std::uint32_t error) override { return hostkit::SystemMessage(error); }
 
     // Mapped without loading what it needs, and at once unmapped again, so
     // that a later load resolves its imports as usual. A file the loader
     // refuses even so (another machine's DLL) is looked for along the
     // search path.
     std::string Locate(const std::string& name) override {
-        const std::wstring wide = WideOf(name);
+        const std::wstring wide = hostkit::Widened(name);
         if (const HMODULE module =
                 LoadLibraryExW(wide.c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES)) {
             const std::string path = ModulePath(module);
@@ -61,7 +55,7 @@ public:
         }
         wchar_t found[MAX_PATH];
         const DWORD length = SearchPathW(nullptr, wide.c_str(), nullptr, MAX_PATH, found, nullptr);
-        return length > 0 && length < MAX_PATH ? Utf8Of(std::wstring(found, length)) : "";
+        return length > 0 && length < MAX_PATH ? hostkit::Narrowed(std::wstring(found, length)) : "";
     }
 
     std::optional<std::vector<std::uint8_t>> ReadFile(const std::string& path) override {
@@ -76,7 +70,7 @@ public:
     std::vector<std::string> Lacking(const std::string& name,
                                      const std::vector<std::string>& functions) override {
         std::vector<std::string> lacking;
-        const HMODULE module = LoadLibraryW(WideOf(name).c_str());
+        const HMODULE module = LoadLibraryW(hostkit::Widened(name).c_str());
         if (module == nullptr) return lacking;
         for (const std::string& function : functions) {
             if (GetProcAddress(module, function.c_str()) == nullptr) lacking.push_back(function);

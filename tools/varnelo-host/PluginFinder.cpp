@@ -111,6 +111,21 @@ std::string Suggestion(const std::string& argument) {
     return nearest.empty() ? "" : " (did you mean " + nearest + "?)";
 }
 
+// `text` in lines of at most `width` bytes, broken at blanks; a word
+// longer than that stands on a line of its own.
+std::vector<std::string> Wrapped(const std::string& text, std::size_t width) {
+    std::vector<std::string> lines(1);
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t blank = std::min(text.find(' ', start), text.size());
+        const std::string word = text.substr(start, blank - start);
+        if (!lines.back().empty() && lines.back().size() + 1 + word.size() > width)
+            lines.emplace_back();
+        lines.back() += (lines.back().empty() ? "" : " ") + word;
+        start = blank + 1;
+    }
+    return lines;
+}
+
 std::string Padded(std::string text, std::size_t width) {
     text.resize(std::max(text.size(), width), ' ');
     return text;
@@ -174,8 +189,14 @@ std::vector<std::string> FoundLines(const std::vector<FoundPlugin>& found,
         lines.push_back(indent + Padded(plugin.fileName, fileWidth) + "  " +
                         Padded(Quote(plugin.shownName), shownWidth) + "  " +
                         ShownPath(plugin.path));
-        for (const std::string& reason : plugin.loadProblem)
-            lines.push_back(indent + "    " + reason);
+        // Each reason in lines of 80 columns at most, its further lines
+        // indented by two more blanks.
+        for (const std::string& reason : plugin.loadProblem) {
+            const std::string lead = indent + "    ";
+            const std::vector<std::string> parts = Wrapped(reason, 80 - lead.size() - 2);
+            for (std::size_t part = 0; part < parts.size(); ++part)
+                lines.push_back(lead + (part > 0 ? "  " : "") + parts[part]);
+        }
     }
     return lines;
 }

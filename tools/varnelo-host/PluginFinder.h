@@ -37,8 +37,9 @@ std::vector<FoundPlugin> FoundPlugins();
 
 // One line per plug-in, each begun with `indent`, in aligned columns: the
 // file name, the shown name quoted, the path; below a library that does
-// not load, its loadProblem lines, indented by four more blanks. For
-// --list and for errors.
+// not load, each of its loadProblem lines four blanks further in, wrapped
+// at 80 columns with its further lines two blanks more. For --list and
+// for errors.
 std::vector<std::string> FoundLines(const std::vector<FoundPlugin>& found,
                                     const std::string& indent);
 
