@@ -3,25 +3,28 @@
 #include <filesystem>
 
 #include "Files.h"
+#include "ModulePath.h"
 #include "WindowsText.h"
 
 namespace varnelohost {
 
 const char* const kLibraryEnding = ".dll";
 
-std::string ProgramFolder() {
+std::string ModulePath(HMODULE module) {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
         const DWORD length =
-            GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0) return ".";
-        if (length < path.size()) {
-            path.resize(length);
-            break;
-        }
+            GetModuleFileNameW(module, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0) return "";
+        if (length < path.size()) return hostkit::Narrowed(path.substr(0, length));
         path.resize(path.size() * 2);
     }
-    return hostkit::Narrowed(path.substr(0, path.find_last_of(L"\\/")));
+}
+
+std::string ProgramFolder() {
+    const std::string program = ModulePath(nullptr);
+    const std::size_t separator = program.find_last_of("\\/");
+    return separator == std::string::npos ? "." : program.substr(0, separator);
 }
 
 std::vector<std::string> PluginFoldersNear(const std::string& programFolder) {

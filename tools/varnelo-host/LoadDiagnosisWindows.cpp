@@ -6,23 +6,12 @@
 #include <iterator>
 
 #include "LoadDiagnosis.h"
+#include "ModulePath.h"
 #include "WindowsText.h"
 
 namespace varnelohost {
 
 namespace {
-
-// The full path of a loaded module; "" when the system does not say.
-std::string ModulePath(HMODULE module) {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length =
-            GetModuleFileNameW(module, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0) return "";
-        if (length < path.size()) return hostkit::Narrowed(path.substr(0, length));
-        path.resize(path.size() * 2);
-    }
-}
 
 // The Windows loader. A bare DLL name is looked for as the DLLs that a
 // plug-in imports are: beside this program, in the system folders, the
@@ -55,7 +44,8 @@ public:
         }
         wchar_t found[MAX_PATH];
         const DWORD length = SearchPathW(nullptr, wide.c_str(), nullptr, MAX_PATH, found, nullptr);
-        return length > 0 && length < MAX_PATH ? hostkit::Narrowed(std::wstring(found, length)) : "";
+        return length > 0 && length < MAX_PATH ? hostkit::Narrowed(std::wstring(found, length))
+                                               : "";
     }
 
     std::optional<std::vector<std::uint8_t>> ReadFile(const std::string& path) override {

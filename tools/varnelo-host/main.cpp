@@ -41,9 +41,10 @@ int Fail(const std::string& message, int status = 1) {
 }
 
 bool UseLiveView(View view) {
+    if (view == View::kPlain) return false;
+    // Asked for --live too: on Windows it turns the console's escape sequences on.
     const bool terminal = StdoutIsTerminal();
-    if (view == View::kAuto) return terminal;
-    return view == View::kLive;
+    return terminal || view == View::kLive;
 }
 
 bool CommandGiven(const Options& options) {
