@@ -23,7 +23,7 @@ constexpr std::size_t kImportDescriptorSize = 20;
 constexpr std::uint16_t kCharacteristicDll = 0x2000;
 constexpr std::uint16_t kMagicPe32 = 0x10B;
 constexpr std::uint16_t kMagicPe32Plus = 0x20B;
-constexpr std::uint32_t kImportDirectory = 1;
+constexpr std::size_t kImportDirectory = 1;  // the data directory of the import table
 
 // A section's place in memory (relative virtual addresses) and in the file.
 struct Section {

@@ -141,6 +141,7 @@ std::optional<std::uint32_t> FindRun(const PluginDescription& plugin) {
 
 int Main(const std::vector<std::string>& words) {
     std::vector<const char*> argv;
+    argv.reserve(words.size());
     for (const std::string& word : words) argv.push_back(word.c_str());
     std::string error;
     const std::optional<Options> options =
