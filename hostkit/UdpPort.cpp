@@ -4,21 +4,28 @@
 
 namespace hostkit {
 
-std::unique_ptr<UdpPort> UdpPort::Bind(std::uint16_t port, int receiveBufferBytes,
-                                       Failure* failure, std::string* error) {
-    // Reads why the last call failed, closes the socket, and says so.
-    const auto fail = [&](SocketHandle socket, const std::string& what) -> std::unique_ptr<UdpPort> {
-        const SocketError reason = LastSocketError();
+std::unique_ptr<UdpPort> UdpPort::Bind(std::uint16_t port, int receiveBufferBytes, Failure* failure,
+                                       std::string* error) {
+    // Closes the socket and says why: `reason`, read right after the call
+    // that failed, before anything else can change it.
+    const auto fail = [&](const SocketError& reason, SocketHandle socket,
+                          const std::string& what) -> std::unique_ptr<UdpPort> {
         if (socket != kNoSocket) CloseSocket(socket);
         if (failure != nullptr) *failure = reason.addressInUse ? Failure::kInUse : Failure::kOther;
         if (error != nullptr) *error = what + ": " + reason.words;
         return nullptr;
     };
     const SocketHandle socket = OpenUdpSocket();
-    if (socket == kNoSocket) return fail(socket, "cannot open a UDP socket");
+    if (socket == kNoSocket) {
+        const SocketError reason = LastSocketError();
+        return fail(reason, socket, "cannot open a UDP socket");
+    }
     if (receiveBufferBytes > 0) SetReceiveBuffer(socket, receiveBufferBytes);
     const std::uint16_t bound = BindLoopback(socket, port);
-    if (bound == 0) return fail(socket, "cannot listen on UDP 127.0.0.1:" + std::to_string(port));
+    if (bound == 0) {
+        const SocketError reason = LastSocketError();
+        return fail(reason, socket, "cannot listen on UDP 127.0.0.1:" + std::to_string(port));
+    }
     return std::unique_ptr<UdpPort>(new UdpPort(socket, bound));
 }
 

@@ -18,7 +18,10 @@ int Descriptor(SocketHandle socket) { return static_cast<int>(socket); }
 
 }  // namespace
 
-SocketError LastSocketError() { return {errno == EADDRINUSE, std::strerror(errno)}; }
+SocketError LastSocketError() {
+    const int code = errno;
+    return {code == EADDRINUSE, std::strerror(code)};
+}
 
 SocketHandle OpenUdpSocket() {
     const int socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);

@@ -21,7 +21,7 @@
 #   a Linux program, not through a DLL).
 # The stage line counts the plug-in tests per DLL: a test over the
 # variants ends its name in /N4 ... /N32 (tests::VariantName), a test of
-# the libraries side by side loads all four.
+# the libraries side by side loads all four; the rest check the host kit.
 set -euo pipefail
 source tools/check.d/wine.bash
 
@@ -114,14 +114,20 @@ seconds_of() { cut -d' ' -f2 "$build/$1.status"; }
 per_dll=$(python3 - "$build/plugin-tests.json" <<'PY'
 import json, re, sys
 counts = {n: 0 for n in (4, 8, 16, 32)}
+host_kit = 0
 for suite in json.load(open(sys.argv[1]))["testsuites"]:
     for test in suite["testsuite"]:
         if test.get("result", "COMPLETED") != "COMPLETED" or test.get("status") != "RUN":
             continue
         variant = re.search(r"/N(\d+)$", test["name"])
-        for n in [int(variant.group(1))] if variant else counts:
-            counts[n] += 1
-print(", ".join(f"Varnelo{n}.dll {c}" for n, c in counts.items()))
+        if variant:
+            counts[int(variant.group(1))] += 1
+        elif suite["name"] == "SideBySide":
+            for n in counts:
+                counts[n] += 1
+        else:
+            host_kit += 1
+print(", ".join(f"Varnelo{n}.dll {c}" for n, c in counts.items()) + f"; host kit {host_kit}")
 PY
 )
 
