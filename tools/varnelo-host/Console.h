@@ -30,7 +30,7 @@ bool StdoutIsTerminal();
 bool TerminalTakesUtf8();
 
 // The terminal's width in columns; 80 when it does not say.
-int TerminalColumns();
+int TerminalWidth();
 
 // From now on Ctrl+C (Linux: SIGINT and SIGTERM; Windows: Ctrl+C,
 // Ctrl+Break and closing the console) sets stopRequested instead of

@@ -69,7 +69,7 @@ bool StdoutIsTerminal() {
 
 bool TerminalTakesUtf8() { return GetConsoleOutputCP() == CP_UTF8; }
 
-int TerminalColumns() {
+int TerminalWidth() {
     CONSOLE_SCREEN_BUFFER_INFO info{};
     if (GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info) == 0) return 80;
     const int columns = info.srWindow.Right - info.srWindow.Left + 1;

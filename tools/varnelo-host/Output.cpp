@@ -339,7 +339,7 @@ private:
         if (panelHeight > 0) screen += "\x1b[" + std::to_string(panelHeight) + "F\x1b[J";
         for (const std::string& line : logLines) screen += line + "\n";
         logLines.clear();
-        const std::vector<std::string> lines = RenderPanel(panel, useUtf8, TerminalColumns());
+        const std::vector<std::string> lines = RenderPanel(panel, useUtf8, TerminalWidth());
         for (const std::string& line : lines) screen += line + "\n";
         panelHeight = static_cast<int>(lines.size());
         std::cout << screen << std::flush;
