@@ -11,6 +11,7 @@
 
 #include "GlTest.h"
 #include "PluginHost.h"
+#include "Plugins.h"
 
 namespace {
 
@@ -18,11 +19,16 @@ using tests::Frame;
 using tests::GlTest;
 using tests::Picture;
 
-std::unique_ptr<hostkit::PluginLibrary> LoadLibrary(const char* path) {
+std::unique_ptr<hostkit::PluginLibrary> LoadLibrary(const std::string& path) {
     std::string error;
     std::unique_ptr<hostkit::PluginLibrary> library = hostkit::PluginLibrary::Load(path, &error);
     EXPECT_NE(library, nullptr) << error;
     return library;
+}
+
+// The built variant of `steps` steps.
+std::unique_ptr<hostkit::PluginLibrary> LoadVariant(std::uint32_t steps) {
+    return LoadLibrary(tests::VariantWithSteps(steps).path);
 }
 
 struct Sizes {
@@ -39,7 +45,7 @@ class PassThrough : public GlTest, public ::testing::WithParamInterface<Sizes> {
 // The picture always has the framebuffer's size, so each output pixel
 // samples one texel at its centre: linear filtering must give it exactly.
 TEST_P(PassThrough, DrawsThePictureUnchangedAndUnflipped) {
-    const std::unique_ptr<hostkit::PluginLibrary> library = LoadLibrary(VARNELO4_PATH);
+    const std::unique_ptr<hostkit::PluginLibrary> library = LoadVariant(4);
     ASSERT_NE(library, nullptr);
     hostkit::PluginInstance instance(*library);
     ASSERT_TRUE(instance.Valid());
@@ -88,7 +94,7 @@ std::array<GLfloat, 16> Matrix(GLenum name) {
 }
 
 TEST_F(GlFrameState, LeavesUnitZeroActiveEmptyAndDisabledAndTheRestAsItWas) {
-    const std::unique_ptr<hostkit::PluginLibrary> library = LoadLibrary(VARNELO4_PATH);
+    const std::unique_ptr<hostkit::PluginLibrary> library = LoadVariant(4);
     ASSERT_NE(library, nullptr);
     hostkit::PluginInstance instance(*library);
     const Picture input = tests::MakePicture(kWidth, kHeight, 1024, 512);
@@ -179,8 +185,8 @@ TEST_F(GlTest, FirstFrameConnectsOnceAndEveryFrameDraws) {
 // Two instances of one library and instances of two libraries take turns
 // in one context; each draws its own picture.
 TEST_F(GlTest, InstancesOfOneAndOfTwoLibrariesEachDraw) {
-    const std::unique_ptr<hostkit::PluginLibrary> four = LoadLibrary(VARNELO4_PATH);
-    const std::unique_ptr<hostkit::PluginLibrary> eight = LoadLibrary(VARNELO8_PATH);
+    const std::unique_ptr<hostkit::PluginLibrary> four = LoadVariant(4);
+    const std::unique_ptr<hostkit::PluginLibrary> eight = LoadVariant(8);
     ASSERT_NE(four, nullptr);
     ASSERT_NE(eight, nullptr);
     const hostkit::PluginInstance instances[] = {hostkit::PluginInstance(*four),
@@ -207,7 +213,7 @@ TEST_F(GlTest, InstancesOfOneAndOfTwoLibrariesEachDraw) {
 // process (the loader has resolved nothing yet), and after drawing in one.
 // Neither may abort; the first context that answers afterwards decides.
 TEST(GlNoContext, FrameBeforeAnyContextDoesNotAbortAndTheNextContextDecides) {
-    const std::unique_ptr<hostkit::PluginLibrary> library = LoadLibrary(VARNELO4_PATH);
+    const std::unique_ptr<hostkit::PluginLibrary> library = LoadVariant(4);
     ASSERT_NE(library, nullptr);
     hostkit::PluginInstance instance(*library);
     ffgl::TextureRecord nothingYet{640, 360, 1024, 512, 1};
@@ -229,7 +235,7 @@ TEST(GlNoContext, FrameBeforeAnyContextDoesNotAbortAndTheNextContextDecides) {
 }
 
 TEST_F(GlTest, FrameAfterTheContextWasReleasedDoesNotAbort) {
-    const std::unique_ptr<hostkit::PluginLibrary> library = LoadLibrary(VARNELO4_PATH);
+    const std::unique_ptr<hostkit::PluginLibrary> library = LoadVariant(4);
     ASSERT_NE(library, nullptr);
     hostkit::PluginInstance instance(*library);
     const Picture picture = tests::MakePicture(kWidth, kHeight, 1024, 512);
@@ -262,7 +268,7 @@ void PrintTo(const BadFrame& frame, std::ostream* out) { *out << frame.name; }
 class BadFrames : public GlTest, public ::testing::WithParamInterface<BadFrame> {};
 
 TEST_P(BadFrames, AnswerFailureAndDrawNothing) {
-    const std::unique_ptr<hostkit::PluginLibrary> library = LoadLibrary(VARNELO4_PATH);
+    const std::unique_ptr<hostkit::PluginLibrary> library = LoadVariant(4);
     ASSERT_NE(library, nullptr);
     hostkit::PluginInstance instance(*library);
     const Picture picture = tests::MakePicture(kWidth, kHeight, 1024, 512);

@@ -19,6 +19,7 @@
 
 #include "GlTest.h"
 #include "PluginHost.h"
+#include "Plugins.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ protected:
         activeTexture = tests::Entry<PFNGLACTIVETEXTUREPROC>("glActiveTexture");
         ASSERT_NE(activeTexture, nullptr);
         std::string error;
-        library = hostkit::PluginLibrary::Load(VARNELO4_PATH, &error);
+        library = hostkit::PluginLibrary::Load(tests::VariantWithSteps(4).path, &error);
         ASSERT_NE(library, nullptr) << error;
         instance = std::make_unique<hostkit::PluginInstance>(*library);
         ASSERT_TRUE(instance->Valid());

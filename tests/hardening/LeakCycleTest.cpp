@@ -85,7 +85,9 @@ TEST_P(LeakCycleTest, ThousandInstancesLeaveNoDescriptorOrDatagramBehind) {
     EXPECT_EQ(OpenDescriptors(), descriptorsBefore);
 }
 
-INSTANTIATE_TEST_SUITE_P(Variants, LeakCycleTest, ::testing::Values(4u, 32u),
+INSTANTIATE_TEST_SUITE_P(Variants, LeakCycleTest,
+                         ::testing::Values(tests::AllVariants().front().stepCount,
+                                           tests::AllVariants().back().stepCount),
                          [](const auto& info) { return "N" + std::to_string(info.param); });
 
 }  // namespace

@@ -119,16 +119,18 @@ TEST_F(OscOutput, UnreadableTextAddressIsIgnored) {
 
 // Through plugMain, on every variant: one datagram per step entered, with
 // that step's value, and "Run" displaying the step it stands in.
-class EveryVariant : public SequencerFixture, public ::testing::TestWithParam<std::uint32_t> {
+class EveryVariant : public SequencerFixture, public ::testing::TestWithParam<tests::Variant> {
 protected:
     void SetUp() override {
-        Start(GetParam());
+        Start(GetParam().stepCount);
         instance->Set(kCommand, "/step f");
     }
 };
 
-INSTANTIATE_TEST_SUITE_P(Variants, EveryVariant, ::testing::Values(4u, 8u, 16u, 32u),
-                         [](const auto& info) { return "N" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Variants, EveryVariant, ::testing::ValuesIn(tests::AllVariants()),
+                         [](const auto& info) {
+                             return "N" + std::to_string(info.param.stepCount);
+                         });
 
 TEST_P(EveryVariant, OneDatagramPerStepEntered) {
     const float n = static_cast<float>(stepCount);

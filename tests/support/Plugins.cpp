@@ -1,16 +1,19 @@
 #include "Plugins.h"
 
+#include <iterator>
 #include <stdexcept>
+
+#include "VariantPaths.h"
 
 namespace tests {
 
 const std::vector<Variant>& AllVariants() {
-    static const std::vector<Variant> variants = {
-        {4, VARNELO4_PATH},
-        {8, VARNELO8_PATH},
-        {16, VARNELO16_PATH},
-        {32, VARNELO32_PATH},
-    };
+    static const std::vector<Variant> variants = [] {
+        std::vector<Variant> all;
+        for (std::size_t at = 0; at < std::size(kVariantStepCounts); ++at)
+            all.push_back({kVariantStepCounts[at], kVariantPaths[at]});
+        return all;
+    }();
     return variants;
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "StepMirror.h"
 #include "Text.h"
 #include "UdpReceiver.h"
+#include "Variants.h"
 
 namespace {
 
@@ -163,7 +165,7 @@ TEST(DatagramLine, AnAddressWithoutALeadingSlashIsInvalidAndShownWhole) {
 // what it answers is tested with the rule itself (tests/sequencer). Here:
 // that each count gets its own, and "Loop end" lies after the last step.
 TEST(StepMirror, TakesTheStepCountOfEachBuild) {
-    for (const std::uint32_t steps : {4u, 8u, 16u, 32u}) {
+    for (const std::uint32_t steps : kVariantStepCounts) {
         SCOPED_TRACE(steps);
         std::optional<varnelohost::StepMirror> mirror = varnelohost::StepMirror::ForSteps(steps);
         ASSERT_TRUE(mirror.has_value());
@@ -178,7 +180,9 @@ TEST(StepMirror, TakesTheStepCountOfEachBuild) {
         mirror->SetStepFollow(true);
         EXPECT_EQ(mirror->SetStep(0, 0.5f), 0.5f);
     }
-    for (const std::uint32_t steps : {0u, 1u, 5u, 64u})
+    // Counts no plug-in is built with: none, no power of two, beyond the largest.
+    const std::uint32_t largest = std::end(kVariantStepCounts)[-1];
+    for (const std::uint32_t steps : {0u, 3u, largest + 1, 2 * largest})
         EXPECT_FALSE(varnelohost::StepMirror::ForSteps(steps).has_value()) << steps;
 }
 
@@ -552,7 +556,7 @@ TEST(NearestPluginName, SuggestsTheNameMostLikelyMeant) {
         {"Varnelo5", "Varnelo4"},
         {"Varnelo6", "Varnelo4"},
         {"Varnelo12", "Varnelo8"},
-        {"Varnelo64", "Varnelo32"},
+        {"Varnelo33", "Varnelo32"},
         {"Varnel08", "Varnelo8"},
         {"Vanrelo16", "Varnelo16"},
         {"Varnelo 5", "Varnelo4"},

@@ -29,13 +29,13 @@ fail() {
   failures=$((failures + 1))
 }
 
-# build <folder> [configure options...]: the four plug-ins.
+# build <folder> [configure options...]: every plug-in.
 build() {
   local folder=$1
   shift
   cmake -S . -B "$folder" -DCMAKE_BUILD_TYPE=Release -DVARNELO_WERROR=ON \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" "$@"
-  cmake --build "$folder" -j2 --target Varnelo4 Varnelo8 Varnelo16 Varnelo32
+  cmake --build "$folder" -j2 --target varnelo_plugins
 }
 
 # make_static_prefix <folder>: include/lo from Debian's liblo-dev (it
@@ -80,13 +80,16 @@ check_headers() {
 
 expected_liblo=$(sort <<<"$liblo_names")
 
-# check_dlls <folder> <import|static>: the four DLLs' exports and imports,
-# and the notices against their link maps.
+# check_dlls <folder> <import|static>: the DLLs' exports and imports, one
+# per variant of the build (<folder>/variants.txt), and the notices against
+# their link maps.
 check_dlls() {
-  local folder=$1 liblo_form=$2 step_count dll dump exports liblo imported
-  local -a dlls carried_pairs=()
-  for step_count in 4 8 16 32; do
-    dll="$folder/plugins/Varnelo$step_count.dll"
+  local folder=$1 liblo_form=$2 variant dll dump exports liblo imported
+  local -a variants dlls carried_pairs=()
+  mapfile -t variants <"$folder/variants.txt"
+  ((${#variants[@]})) || fail "$folder/variants.txt names no plug-in"
+  for variant in "${variants[@]}"; do
+    dll="$folder/plugins/$variant.dll"
     if [[ ! -f $dll ]]; then
       fail "$dll was not built"
       continue
@@ -126,7 +129,7 @@ check_dlls() {
     fi
 
     echo "$dll: exports $exports; imports ${dlls[*]}"
-    carried_pairs+=("$dll" "$folder/variants/Varnelo$step_count.map")
+    carried_pairs+=("$dll" "$folder/variants/$variant.map")
   done
   if ((${#carried_pairs[@]})); then
     bash cmake/windows/carried-code.sh "$objdump" "$folder/packaging/THIRD-PARTY-NOTICES.txt" \
@@ -148,5 +151,6 @@ check_headers out/windows-static
 check_dlls out/windows-static static
 
 ((failures == 0)) || { echo "$failures Windows check(s) failed" >&2; exit 1; }
-echo "Windows: four DLLs against liblo-7.dll and four with liblo linked in," \
+count=$(wc -l <out/windows/variants.txt)
+echo "Windows: $count DLLs against liblo-7.dll and $count with liblo linked in," \
   "each exporting plugMain alone"
