@@ -125,11 +125,21 @@ TEST(Options, EachOptionReadsItsValue) {
 
 // ---- usage errors: the whole line --------------------------------------------
 
+struct Refusal {
+    std::vector<std::string> arguments;
+    std::string error;
+};
+
+void ExpectRefused(const std::vector<Refusal>& cases) {
+    for (const Refusal& test : cases) {
+        const Parsed parsed = Parse(test.arguments);
+        EXPECT_FALSE(parsed.options) << test.error;
+        EXPECT_EQ(parsed.error, test.error);
+    }
+}
+
 TEST(Options, EachUsageErrorSaysWhatIsWrongInOneLine) {
-    const struct {
-        std::vector<std::string> arguments;
-        std::string error;
-    } cases[] = {
+    const std::vector<Refusal> cases = {
         {{"--set"}, "--set needs a value"},
         {{"--run"}, "--run needs a value"},
         {{"--loop"}, "--loop needs a value"},
@@ -170,10 +180,37 @@ TEST(Options, EachUsageErrorSaysWhatIsWrongInOneLine) {
         {{"--bpm", "128"}, "--bpm needs --beats (the loop length in beats)"},
         {{"--loop", "1", "--beats", "4"}, "--loop and --beats both give the loop length; give one"},
     };
-    for (const auto& test : cases) {
-        const Parsed parsed = Parse(test.arguments);
-        EXPECT_FALSE(parsed.options) << test.error;
-        EXPECT_EQ(parsed.error, test.error);
+    ExpectRefused(cases);
+}
+
+// A decimal comma is refused with the number to write; in --run, where a
+// comma also separates positions, only a 0 or 1, a comma and digits reads
+// as one (0,5), and the other reading is offered when it plays.
+TEST(Options, ADecimalCommaIsRefusedWithTheNumberToWrite) {
+    const std::vector<Refusal> cases = {
+        {{"--run", "0,5"}, "--run: \"0,5\" has a decimal comma; write 0.5"},
+        {{"--run", "0", "0,25"}, "--run: \"0,25\" has a decimal comma; write 0.25"},
+        {{"--run", "0,1"},
+         "--run: \"0,1\" has a decimal comma; write 0.1, or 0 1 for two positions"},
+        {{"--run", "1,0"},
+         "--run: \"1,0\" has a decimal comma; write 1.0, or 1 0 for two positions"},
+        {{"--run", "0,5,1"}, "--run takes positions from 0 to 1, not \"5\""},
+        {{"--loop", "1,5"}, "--loop: \"1,5\" has a decimal comma; write 1.5"},
+        {{"--fps", "29,97"}, "--fps: \"29,97\" has a decimal comma; write 29.97"},
+        {{"--duration", "0,5"}, "--duration: \"0,5\" has a decimal comma; write 0.5"},
+        {{"--fps", "1,000,000"}, "--fps takes a number above 0 and up to 1000, not \"1,000,000\""},
+        {{"--listen", "7,000"}, "--listen takes a port from 1 to 65535, not \"7,000\""},
+    };
+    ExpectRefused(cases);
+    const struct {
+        std::string list;
+        std::vector<float> positions;
+    } lists[] = {
+        {"0,0.5,1", {0.0f, 0.5f, 1.0f}}, {"0,.5", {0.0f, 0.5f}}, {"1,0.25", {1.0f, 0.25f}}};
+    for (const auto& test : lists) {
+        const Parsed parsed = Parse({"--run", test.list});
+        ASSERT_TRUE(parsed.options) << test.list << ": " << parsed.error;
+        EXPECT_EQ(parsed.options->runList, test.positions) << test.list;
     }
 }
 

@@ -98,9 +98,23 @@ std::optional<double> ParseNumber(const std::string& text) {
     return value;
 }
 
+// Refuses `text` as a number written with a decimal comma when it reads as
+// one with its one comma made a point; `other` adds another reading.
+void RefuseDecimalComma(const std::string& option, const std::string& text,
+                        const std::string& other = "") {
+    const std::size_t comma = text.find(',');
+    if (comma == std::string::npos || text.find(',', comma + 1) != std::string::npos) return;
+    std::string pointed = text;
+    pointed[comma] = '.';
+    if (!ParseNumber(pointed)) return;
+    throw UsageError(option + ": " + Quote(text) + " has a decimal comma; write " + pointed +
+                     other);
+}
+
 // A number above 0 and up to `most`, for the option `option`.
 double PositiveNumber(const std::string& option, const std::string& text, double most) {
     const std::optional<double> value = ParseNumber(text);
+    if (!value) RefuseDecimalComma(option, text);
     if (!value || *value <= 0.0 || *value > most) {
         throw UsageError(option + " takes a number above 0 and up to " +
                          std::to_string(static_cast<long>(most)) + ", not " + Quote(text));
@@ -131,10 +145,16 @@ std::optional<std::vector<float>> ListedPositions(const std::string& word, std::
     return positions;
 }
 
-// One --run word: positions from 0 to 1 separated by commas.
+// A --run word of 0 or 1, a comma and digits only (0,5 0,25 1,0) is a
+// position written with a decimal comma, never a list: it is refused.
 void AppendPositions(const std::string& word, std::vector<float>* positions) {
     std::string bad;
     const std::optional<std::vector<float>> listed = ListedPositions(word, &bad);
+    if (word.size() > 2 && (word[0] == '0' || word[0] == '1') && word[1] == ',' &&
+        word.find_first_not_of("0123456789", 2) == std::string::npos) {
+        const std::string asList = word.substr(0, 1) + " " + word.substr(2);
+        RefuseDecimalComma("--run", word, listed ? ", or " + asList + " for two positions" : "");
+    }
     if (!listed) throw UsageError("--run takes positions from 0 to 1, not " + Quote(bad));
     positions->insert(positions->end(), listed->begin(), listed->end());
 }
@@ -235,7 +255,10 @@ private:
         Number("--duration", "SECONDS", 1e7, &options.durationSeconds, "play this long instead");
         app.add_option_function<std::vector<std::string>>(
                "--run", [this](const std::vector<std::string>& words) { Run(words); },
-               "play these \"Run\" positions instead, one per frame")
+               "play these \"Run\" positions instead, one per frame:\n"
+               "numbers from 0 to 1 written with a decimal point,\n"
+               "separated by blanks or commas (0 0.25 1, 0,0.25,1);\n"
+               "0,5 or 1,0 reads as a decimal comma and is refused")
             ->type_name("V [V ...]")
             ->trigger_on_parse();
         Switch("--fast", "play the frames back to back, not in real time",
