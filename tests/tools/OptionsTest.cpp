@@ -214,6 +214,27 @@ TEST(Options, ADecimalCommaIsRefusedWithTheNumberToWrite) {
     }
 }
 
+// The plot is SVG: a name that says otherwise is refused, with the name to give.
+TEST(Options, APlotNameMustEndInSvg) {
+    ExpectRefused({
+        {{"--plot", "out.png"}, "--plot writes an SVG picture: name it out.svg, not \"out.png\""},
+        {{"--plot", "runs/loop.PNG"},
+         "--plot writes an SVG picture: name it runs/loop.svg, not \"runs/loop.PNG\""},
+        {{"--plot", "loop"}, "--plot writes an SVG picture: name it loop.svg, not \"loop\""},
+        {{"--plot", "my.run/loop"},
+         "--plot writes an SVG picture: name it my.run/loop.svg, not \"my.run/loop\""},
+        {{"--plot", "my loop.png"},
+         "--plot writes an SVG picture: name it \"my loop.svg\", not \"my loop.png\""},
+        {{"--plot", "loop.svgz"},
+         "--plot writes an SVG picture: name it loop.svg, not \"loop.svgz\""},
+    });
+    for (const char* name : {"loop.svg", "LOOP.SVG", "runs/loop.Svg"}) {
+        const Parsed parsed = Parse({"--plot", name});
+        ASSERT_TRUE(parsed.options) << parsed.error;
+        EXPECT_EQ(parsed.options->plotPath, name);
+    }
+}
+
 // ---- as the program answers -------------------------------------------------
 
 // A usage error exits 2, any other error 1; --help prints the usage and exits 0.

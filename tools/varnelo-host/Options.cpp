@@ -163,10 +163,16 @@ bool LooksLikePositions(const std::string& word) {
     return !word.empty() && word.find_first_not_of("0123456789.,eE+-") == std::string::npos;
 }
 
-// --plot FILE: a file name.
+// --plot FILE: the picture is SVG, so the name ends in .svg (in any case).
 std::string PlotName(const std::string& path) {
     if (path.empty()) throw UsageError("--plot needs a file name, e.g. --plot loop.svg");
-    return path;
+    const std::size_t nameStart = path.find_last_of("/\\") + 1;  // npos + 1 is 0
+    const std::string name = path.substr(nameStart);
+    if (name.size() >= 4 && Lower(name.substr(name.size() - 4)) == ".svg") return path;
+    const std::size_t dot = name.rfind('.');
+    const std::string stem = dot == 0 || dot == std::string::npos ? name : name.substr(0, dot);
+    throw UsageError("--plot writes an SVG picture: name it " +
+                     Bare(path.substr(0, nameStart) + stem + ".svg") + ", not " + Quote(path));
 }
 
 // --help: the introduction, the options in the order declared, each with
