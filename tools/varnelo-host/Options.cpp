@@ -5,9 +5,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -145,8 +145,9 @@ std::optional<std::vector<float>> ListedPositions(const std::string& word, std::
     return positions;
 }
 
-// A --run word of 0 or 1, a comma and digits only (0,5 0,25 1,0) is a
-// position written with a decimal comma, never a list: it is refused.
+// One --run word. A 0 or 1, a comma and digits only (0,5 0,25 1,0) is one
+// position written with a decimal comma, never a list: it is refused, with
+// its reading as a list offered where that list plays.
 void AppendPositions(const std::string& word, std::vector<float>* positions) {
     std::string bad;
     const std::optional<std::vector<float>> listed = ListedPositions(word, &bad);
@@ -205,8 +206,6 @@ public:
 class CommandLine {
 public:
     CommandLine() { Declare(); }
-    CommandLine(const CommandLine&) = delete;
-    CommandLine& operator=(const CommandLine&) = delete;
 
     // The options of argv[1..argc); throws UsageError or CLI::ParseError.
     Options Read(int argc, const char* const* argv) {
