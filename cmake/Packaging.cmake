@@ -4,8 +4,8 @@
 #
 #   Linux:   Varnelo-<version>-Linux-x86_64.tar.gz
 #            plugins/Varnelo4.so ... Varnelo32.so, bin/varnelo-host (it
-#            finds the plug-ins in ../plugins; left out when the build does
-#            not make it), README.md, LICENSE, RUNTIME-LIBRARIES.txt
+#            finds the plug-ins in ../plugins; left out when VARNELO_TOOLS
+#            is off), README.md, LICENSE, RUNTIME-LIBRARIES.txt
 #   Windows, liblo inside the DLLs (cmake/windows/Dependencies.cmake,
 #   VARNELO_LIBLO_STATIC): Varnelo-<version>-win64.zip
 #            Varnelo4.dll ... Varnelo32.dll, README-Windows.txt, LICENSE,
