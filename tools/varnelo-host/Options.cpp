@@ -225,7 +225,9 @@ public:
         return options;
     }
 
-    // A CLI11 error in the tool's words where the tool has some.
+    // A CLI11 error in the tool's words where the tool has some: an option
+    // left without its value (CLI11's message starts with the option's name
+    // and a colon) reads "--plot needs a value"; others as CLI11 words them.
     std::string Explain(const CLI::ParseError& error) const {
         const std::string text = error.what();
         const std::string option = text.substr(0, text.find(':'));
