@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "HostProcess.h"
+#include "PlotXml.h"
 #include "Plugins.h"
 #include "UdpReceiver.h"
-#include "XmlChecker.h"
 
 namespace {
 
@@ -208,9 +208,10 @@ TEST(Plot, DatagramsThatAreNotOscArePointsOfTheirOwn) {
     std::stringstream svg;
     svg << file.rdbuf();
     std::remove(path.c_str());
-    tests::XmlChecker checker;
-    ASSERT_TRUE(checker.Check(svg.str())) << checker.error();
-    const std::vector<const tests::Element*> points = tests::DatagramCircles(checker.elements());
+    std::vector<tests::Element> elements;
+    std::string error;
+    ASSERT_TRUE(tests::ReadXml(svg.str(), &elements, &error)) << error;
+    const std::vector<const tests::Element*> points = tests::DatagramCircles(elements);
     ASSERT_EQ(points.size(), 2u);
     for (const tests::Element* point : points) EXPECT_EQ(point->attributes.at("class"), "invalid");
 }

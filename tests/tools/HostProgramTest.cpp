@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "HostProcess.h"
+#include "PlotXml.h"
 #include "Plugins.h"
 #include "UdpReceiver.h"
-#include "XmlChecker.h"
 
 namespace {
 
@@ -508,9 +508,10 @@ std::vector<tests::Element> ReadPlot(const HostRun& run, const std::string& path
     EXPECT_TRUE(file.good()) << path;
     std::stringstream svg;
     svg << file.rdbuf();
-    tests::XmlChecker checker;
-    EXPECT_TRUE(checker.Check(svg.str())) << checker.error();
-    return checker.elements();
+    std::vector<tests::Element> elements;
+    std::string error;
+    EXPECT_TRUE(tests::ReadXml(svg.str(), &elements, &error)) << error;
+    return elements;
 }
 
 // The file read back: exactly one point per datagram the run printed.

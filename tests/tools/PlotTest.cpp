@@ -19,12 +19,11 @@
 #include <vector>
 
 #include "Plot.h"
-#include "XmlChecker.h"
+#include "PlotXml.h"
 
 namespace {
 
 using tests::Element;
-using tests::XmlChecker;
 using varnelohost::PlotData;
 using varnelohost::PlotPoint;
 using varnelohost::PlotRunSample;
@@ -35,9 +34,9 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 const char* const kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 const char* const kEllipsis = "\xE2\x80\xA6";     // U+2026
 
-// The checker is the oracle of every test below: it must refuse what is
+// The reader is the oracle of every test below: it must refuse what is
 // not XML, and take what is.
-TEST(XmlChecker, RefusesWhatIsNotWellFormed) {
+TEST(ReadXml, RefusesWhatIsNotWellFormed) {
     struct Case {
         const char* what;
         std::string document;
@@ -73,9 +72,10 @@ TEST(XmlChecker, RefusesWhatIsNotWellFormed) {
         {"doctype", "<!DOCTYPE a><a/>", false},
     };
     for (const Case& test : cases) {
-        XmlChecker checker;
-        EXPECT_EQ(checker.Check(test.document), test.wellFormed)
-            << test.what << ": " << checker.error();
+        std::vector<Element> elements;
+        std::string error;
+        EXPECT_EQ(tests::ReadXml(test.document, &elements, &error), test.wellFormed)
+            << test.what << ": " << error;
     }
 }
 
@@ -119,9 +119,9 @@ struct Picture {
 // The picture read back; fails the test when it is not well-formed.
 Picture Read(const PlotData& data) {
     Picture picture{RenderPlot(data), {}};
-    XmlChecker checker;
-    if (!checker.Check(picture.svg)) ADD_FAILURE() << "not well-formed: " << checker.error();
-    picture.elements = checker.elements();
+    std::string error;
+    if (!tests::ReadXml(picture.svg, &picture.elements, &error))
+        ADD_FAILURE() << "not well-formed: " << error;
     return picture;
 }
 

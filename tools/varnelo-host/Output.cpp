@@ -135,34 +135,39 @@ const char* const kWarning = "\x1b[1;33m";
 const char* const kReset = "\x1b[0m";
 
 // Columns a line takes on the terminal: escape sequences take none, each
-// UTF-8 character one.
+// character its width on the terminal (see ShownAt).
 int DisplayWidth(const std::string& line) {
     int width = 0;
-    for (std::size_t at = 0; at < line.size(); ++at) {
+    for (std::size_t at = 0; at < line.size();) {
         if (line[at] == '\x1b') {
-            while (at < line.size() && line[at] != 'm') ++at;
+            at = std::min(line.find('m', at), line.size() - 1) + 1;
             continue;
         }
-        if ((static_cast<unsigned char>(line[at]) & 0xC0) != 0x80) ++width;
+        const ShownCharacter shown = ShownAt(line, at);
+        width += shown.columns;
+        at += shown.bytes;
     }
     return width;
 }
 
-// The line cut to `width` columns, the escape sequences before the cut kept.
+// The line cut to `width` columns, whole characters only, the escape
+// sequences before the cut kept.
 std::string CutTo(const std::string& line, int width) {
     if (DisplayWidth(line) <= width) return line;
     std::string cut;
     int columns = 0;
-    for (std::size_t at = 0; at < line.size(); ++at) {
+    for (std::size_t at = 0; at < line.size();) {
         if (line[at] == '\x1b') {
             const std::size_t end = std::min(line.find('m', at), line.size() - 1);
             cut += line.substr(at, end - at + 1);
-            at = end;
+            at = end + 1;
             continue;
         }
-        const bool startsCharacter = (static_cast<unsigned char>(line[at]) & 0xC0) != 0x80;
-        if (startsCharacter && columns++ == width) break;
-        cut += line[at];
+        const ShownCharacter shown = ShownAt(line, at);
+        if (columns + shown.columns > width) break;
+        columns += shown.columns;
+        cut.append(line, at, shown.bytes);
+        at += shown.bytes;
     }
     return cut + kReset;
 }
