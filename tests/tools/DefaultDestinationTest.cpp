@@ -78,7 +78,7 @@ TEST(CommandReport, AnAddressWithoutALeadingSlashIsWarnedOfAndItsDatagramsAreInv
          {bad + "\"\" ,f 0", bad + "\"\" ,f 0.5"}},
         {{"Varnelo8", "--set", "OSC command=scene i[1:12]", "--run", "0", "0.25", "1"},
          "address \"scene\" int32 range 1 12",
-         "--set \"OSC command=/scene i[1:12]\"",
+         "e.g. \"/scene i[1:12]\"",
          {"invalid 16 bytes: address does not begin with \"/\": scene ,i 1",
           "invalid 16 bytes: address does not begin with \"/\": scene ,i 4",
           "invalid 16 bytes: address does not begin with \"/\": scene ,i 12"}},

@@ -366,6 +366,188 @@ TEST(ExplainCommand, ATabWhereTheBlankBelongsGetsTheBlankInItsPlace) {
         << report.warnings[0];
 }
 
+// ---- typos and the command as meant ------------------------------------------
+
+// What a command sends, as the plug-in's parser reads it.
+struct Sends {
+    std::string url;  // "osc.udp://HOST:PORT"; "" for the built-in destination
+    std::string address;
+    bool integer;
+    float min;
+    float max;
+};
+
+struct TypoCase {
+    std::string typed;
+    std::string warning;     // a distinctive part of the first warning
+    std::string suggestion;  // the command as meant; "" when the host cannot tell
+    Sends meant;             // what the suggestion sends
+};
+
+void PrintTo(const TypoCase& test, std::ostream* out) { *out << varnelohost::Quote(test.typed); }
+
+const std::vector<TypoCase>& TypoCases() {
+    const Sends scene{"", "/scene", true, 1.0f, 12.0f};
+    const Sends fader{"", "/fader", false, 0.0f, 255.0f};
+    const Sends fader01{"", "/fader", false, 0.0f, 1.0f};
+    const Sends x9000{"osc.udp://127.0.0.1:9000", "/x", false, 0.0f, 1.0f};
+    const Sends a01{"", "/a", false, 0.0f, 1.0f};
+    const Sends a255{"", "/a", false, 0.0f, 255.0f};
+    static const std::vector<TypoCase> cases = {
+        // A range in the wrong brackets, or in none: int32 0..1 goes out.
+        {"/scene i(1:12)", "\"(1:12)\" stands in round brackets", "/scene i[1:12]", scene},
+        {"/scene i{1:12}", "stands in curly brackets", "/scene i[1:12]", scene},
+        {"/scene i<1:12>", "stands in angle brackets", "/scene i[1:12]", scene},
+        {"/scene i 1:12", "\"1:12\" follow the type letter without square brackets",
+         "/scene i[1:12]", scene},
+        {"/scene i1:12", "the plug-in sends int32 0..1 to \"/scene\"", "/scene i[1:12]", scene},
+        {"/scene 1:12",
+         "no type letter follows the blank",
+         "/scene f[1:12]",
+         {"", "/scene", false, 1.0f, 12.0f}},
+        {"/scene i\xEF\xBC\xBB"
+         "1:12\xEF\xBC\xBD",
+         "full-width \"\xEF\xBC\xBB\" and full-width \"\xEF\xBC\xBD\"", "/scene i[1:12]", scene},
+        {"/scene i[1\xEF\xBC\x9A"
+         "12]",
+         "\"\xEF\xBC\x9A\", which the plug-in does not read", "/scene i[1:12]", scene},
+        {"/a f[\xE2\x88\x92"
+         "1:1]",
+         "a minus sign, U+2212",
+         "/a f[-1:1]",
+         {"", "/a", false, -1.0f, 1.0f}},
+        // Blanks.
+        {"/layer 1/opacity f",
+         "the address \"/layer 1/opacity\" holds a blank",
+         "/layer1/opacity f",
+         {"", "/layer1/opacity", false, 0.0f, 1.0f}},
+        {"/my fader f[0:255]",
+         "sends float32 0..255 to \"/my\"",
+         "/myfader f[0:255]",
+         {"", "/myfader", false, 0.0f, 255.0f}},
+        {"/scene  i[1:12]", "more than one blank follows the address", "/scene i[1:12]", scene},
+        {"/scene \ti[1:12]", "the type letter \"\\t\"", "/scene i[1:12]", scene},
+        {"/fader\tf[0:255]", "\"\\t\" where a blank belongs", "/fader f[0:255]", fader},
+        {" /fader f[0:255]", "begins with a blank", "/fader f[0:255]", fader},
+        {"\t/fader f[0:255]", "begins with \"\\t\"", "/fader f[0:255]", fader},
+        {"/fader\xC2\xA0"
+         "f[0:255]",
+         "a non-breaking space (U+00A0) where a blank belongs", "/fader f[0:255]", fader},
+        {"/scene\xE3\x80\x80i[1:12]", "an ideographic (full-width) space (U+3000)",
+         "/scene i[1:12]", scene},
+        {"/fader f[0:255]\xE2\x80\x8B", "a zero-width space (U+200B), invisible", "/fader f[0:255]",
+         fader},
+        // The destination without "osc.udp://": all of it is the address.
+        {"udp://127.0.0.1:9000/x f", "begin the destination with osc.udp://",
+         "osc.udp://127.0.0.1:9000/x f", x9000},
+        {"127.0.0.1:9000/x f", "without \"osc.udp://\" in front", "osc.udp://127.0.0.1:9000/x f",
+         x9000},
+        {"localhost:9000/x f", "built-in destination with all of it as the address",
+         "osc.udp://localhost:9000/x f", x9000},
+        {"OSC.UDP://127.0.0.1:9000/x f", "only \"osc.udp://\", in lower case",
+         "osc.udp://127.0.0.1:9000/x f", x9000},
+        {"osc.udp:/127.0.0.1:9000/x f", "\"osc.udp:/127.0.0.1:9000\"",
+         "osc.udp://127.0.0.1:9000/x f", x9000},
+        // A URL the plug-in refuses: nothing at all goes out.
+        {"osc.UDP://127.0.0.1:9000/x f", "its protocol is not osc.udp",
+         "osc.udp://127.0.0.1:9000/x f", x9000},
+        {"osc.tcp://127.0.0.1:9000/x f", "the plug-in sends nothing at all",
+         "osc.udp://127.0.0.1:9000/x f", x9000},
+        {"osc.udp://127.0.0.1/x f",
+         "no port from 1 to 65535",
+         "osc.udp://127.0.0.1:7000/x f",
+         {"osc.udp://127.0.0.1:7000", "/x", false, 0.0f, 1.0f}},
+        {"osc.udp://127.0.0.1:9000 f[0:1]",
+         "no OSC address",
+         "osc.udp://127.0.0.1:9000/fader f[0:1]",
+         {"osc.udp://127.0.0.1:9000", "/fader", false, 0.0f, 1.0f}},
+        {"osc.udp://lights.local:9000/x f", "neither an IPv4 address", "", {}},
+        // Pasted text: a byte-order mark, quotes.
+        {"\xEF\xBB\xBF/fader f[0:255]", "a byte-order mark (U+FEFF), invisible", "/fader f[0:255]",
+         fader},
+        {"\xE2\x80\x9C/fader f[0:255]\xE2\x80\x9D",
+         "curly quotes \xE2\x80\x9C and \xE2\x80\x9D, which the plug-in keeps", "/fader f[0:255]",
+         fader},
+        {"\xE2\x80\x98/fader f[0:255]\xE2\x80\x99",
+         "sends float32 0..255 to \"\xE2\x80\x98/fader\"", "/fader f[0:255]", fader},
+        {"\"/fader f[0:255]\"", "the command stands in quotes", "/fader f[0:255]", fader},
+        // The type letter.
+        {"/fader,f[0:1]", "\",f\" where a blank and the type letter belong", "/fader f[0:1]",
+         fader01},
+        {"/fader ,i[1:12]",
+         "the comma for the type letter, so it sends float32",
+         "/fader i[1:12]",
+         {"", "/fader", true, 1.0f, 12.0f}},
+        {"/fader[0:255]", "the command has no blank", "/fader f[0:255]", fader},
+        {"/a I[0:1]", "\"I\" is upper-case", "/a i[0:1]", {"", "/a", true, 0.0f, 1.0f}},
+        {"/a F[0:1]", "\"F\" is upper-case", "/a f[0:1]", a01},
+        {"/a [0:1]", "without a type letter", "/a f[0:1]", a01},
+        {"/a x[0:1]", "\"x\" is neither i (int32) nor f (float32)", "/a f[0:1]", a01},
+        {"/a double[0:1]", "\"d\" is neither", "/a f[0:1]", a01},
+        {"/a f x", "goes on after its type letter with \"x\"", "/a f", a01},
+        // The address.
+        {"fader f[0:255]", "\"fader\" does not begin with \"/\"", "/fader f[0:255]", fader},
+        // The range.
+        {"/a f[0,5:1]",
+         "min \"0,5\" is not wholly a number",
+         "/a f[0.5:1]",
+         {"", "/a", false, 0.5f, 1.0f}},
+        {"/a f[0,255]", "has no \":\" between min and max", "/a f[0:255]", a255},
+        {"/a f[0-255]", "has no \":\"", "/a f[0:255]", a255},
+        {"/a f[0..255]", "has no \":\"", "/a f[0:255]", a255},
+        {"/a f[:255]", "has nothing before its \":\"", "/a f[0:255]", a255},
+        {"/a f[0:255", "has no closing \"]\"", "/a f[0:255]", a255},
+        {"/a f[0:255] extra", "goes on after its range with \"extra\"", "/a f[0:255]", a255},
+        {"/a f[nan:1]", "is not a finite number", "", {}},
+        {"/a i[0:1e10]", "lies beyond int32", "", {}},
+        {"a i[x:y]", "does not begin with \"/\"", "", {}},
+        // More than one mistake: the suggestion mends them all.
+        {"\xE2\x80\x9C"
+         "scene i(1:12)\xE2\x80\x9D",
+         "curly quotes", "/scene i[1:12]", scene},
+        {"/layer 1/opacity  f(0:1)",
+         "holds a blank",
+         "/layer1/opacity f[0:1]",
+         {"", "/layer1/opacity", false, 0.0f, 1.0f}},
+    };
+    return cases;
+}
+
+class TypoTest : public ::testing::TestWithParam<TypoCase> {};
+
+// Each typo gets a warning that names it; each hint ends with the command
+// as meant, which itself reads with no warning and sends what was meant.
+// Where the host cannot tell what was meant, no command is suggested.
+TEST_P(TypoTest, IsWarnedOfAndTheSuggestionReadsClean) {
+    const TypoCase& test = GetParam();
+    const varnelohost::CommandReport report = varnelohost::ExplainCommand(test.typed, false);
+    ASSERT_FALSE(report.warnings.empty());
+    EXPECT_NE(report.warnings[0].find(test.warning), std::string::npos) << report.warnings[0];
+    EXPECT_EQ(report.suggestion, test.suggestion);
+    for (const std::string& warning : report.warnings) {
+        const std::size_t example = warning.find(", e.g. \"" + test.suggestion + "\"");
+        if (test.suggestion.empty()) {
+            EXPECT_EQ(warning.find("e.g. \"/"), std::string::npos) << warning;
+            EXPECT_EQ(warning.find("e.g. \"osc."), std::string::npos) << warning;
+        } else {
+            EXPECT_EQ(example, warning.size() - test.suggestion.size() - 9) << warning;
+        }
+    }
+    if (test.suggestion.empty()) return;
+
+    const varnelohost::CommandReport meant = varnelohost::ExplainCommand(test.suggestion, false);
+    EXPECT_EQ(meant.warnings, std::vector<std::string>{});
+    EXPECT_EQ(meant.suggestion, "");
+    EXPECT_EQ(meant.TargetUrl(), test.meant.url);
+    EXPECT_EQ(meant.target == varnelohost::Target::kBuiltIn, test.meant.url.empty());
+    EXPECT_EQ(meant.address, test.meant.address);
+    EXPECT_EQ(meant.integer, test.meant.integer);
+    EXPECT_EQ(meant.rangeMin, test.meant.min);
+    EXPECT_EQ(meant.rangeMax, test.meant.max);
+}
+
+INSTANTIATE_TEST_SUITE_P(Typos, TypoTest, ::testing::ValuesIn(TypoCases()));
+
 // Where the plug-in sends, as its parser reads the URL.
 TEST(ExplainCommand, NamesWhereThePlugInSends) {
     using varnelohost::Target;
