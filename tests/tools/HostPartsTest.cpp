@@ -680,22 +680,112 @@ TEST(SilenceHint, SaysNothingArrivedAndWhereItMoreLikelyWent) {
     const varnelohost::CommandReport plain = varnelohost::ExplainCommand("/a f", false);
     const varnelohost::CommandReport url =
         varnelohost::ExplainCommand("osc.udp://127.0.0.1:9000/a f", false);
-    const std::string builtIn = varnelohost::SilenceHint(7000, 4, &plain);
-    EXPECT_EQ(builtIn.rfind("nothing arrived at 127.0.0.1:7000, though the plug-in was due to "
-                            "send 4 values: a plug-in built for another destination sends there",
-                            0),
-              0u)
-        << builtIn;
-    EXPECT_NE(builtIn.find("give --listen PORT"), std::string::npos) << builtIn;
-    EXPECT_NE(varnelohost::SilenceHint(7000, 1, nullptr).find("due to send 1 value:"),
-              std::string::npos);
-    EXPECT_NE(varnelohost::SilenceHint(9000, 2, &url).find("reads no destination URL"),
-              std::string::npos);
-    EXPECT_EQ(varnelohost::SilenceHint(7000, std::nullopt, &plain)
-                  .rfind("nothing arrived at 127.0.0.1:7000: ", 0),
-              0u)
-        << "without a count";
-    EXPECT_EQ(varnelohost::SilenceHint(7000, 0, &plain), "") << "nothing was due";
+    const varnelohost::ListenRequest none;
+    const varnelohost::ListenRequest listen9000{true, 9000};
+    const varnelohost::ListenRequest listen7000{true, 7000};
+    const varnelohost::BuiltInDestination builtIn{"127.0.0.1", 7000};
+    const struct {
+        const char* what;
+        std::uint16_t port;
+        std::optional<std::uint64_t> due;
+        const varnelohost::CommandReport* command;
+        varnelohost::ListenRequest request;
+        std::string start;  // "" for no hint at all
+        std::string part;
+    } cases[] = {
+        {"the built-in port", 7000, 4, &plain, none,
+         "nothing arrived at 127.0.0.1:7000, though the plug-in was due to send 4 values: a "
+         "plug-in built for another destination sends there",
+         "give --listen PORT"},
+        {"one value, no command", 7000, 1, nullptr, none, "", "due to send 1 value:"},
+        {"a URL", 9000, 2, &url, none, "", "reads no destination URL"},
+        {"no count", 7000, std::nullopt, &plain, none, "nothing arrived at 127.0.0.1:7000: ", ""},
+        // --listen that heard nothing is the likely cause, and said to be.
+        {"--listen", 9000, 2, &plain, listen9000,
+         "nothing arrived at 127.0.0.1:9000, though the plug-in was due to send 2 values: "
+         "--listen 9000 listens for a plug-in built to send to port 9000, and the plug-ins of "
+         "this build send to 127.0.0.1:7000",
+         "leave --listen out for them"},
+        {"--listen at the built-in port", 7000, 2, &plain, listen7000, "", "give --listen PORT"},
+        {"nothing due", 7000, 0, &plain, none, "", ""},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        const std::string hint =
+            varnelohost::SilenceHint(test.port, test.due, test.command, test.request, builtIn);
+        if (test.start.empty() && test.part.empty()) {
+            EXPECT_EQ(hint, "") << "nothing was due";
+            continue;
+        }
+        EXPECT_EQ(hint.rfind(test.start, 0), 0u) << hint;
+        EXPECT_NE(hint.find(test.part), std::string::npos) << hint;
+        EXPECT_EQ(hint.find('\n'), std::string::npos);
+    }
+    const std::string listened = varnelohost::SilenceHint(9000, 2, &plain, listen9000, builtIn);
+    EXPECT_EQ(listened.find("a plug-in built for another destination"), std::string::npos)
+        << "--listen is the cause, not the plug-in's build: " << listened;
+}
+
+// The host did not listen: for a refused URL, that nothing went out and
+// the command as meant; else where the values due went, and how many.
+TEST(UnheardHint, SaysWhereTheValuesWentOrThatNoneWentOut) {
+    const varnelohost::CommandReport refused =
+        varnelohost::ExplainCommand("osc.tcp://127.0.0.1:9000/a f", false);
+    const varnelohost::CommandReport unmendable =
+        varnelohost::ExplainCommand("osc.udp://lights.local:9000/a f", false);
+    const varnelohost::CommandReport plain = varnelohost::ExplainCommand("/a f", false);
+    const struct {
+        const char* what;
+        std::string sendsTo;
+        std::optional<std::uint64_t> due;
+        const varnelohost::CommandReport* command;
+        std::string hint;  // "" for none
+    } cases[] = {
+        {"a refused URL", "", 4, &refused,
+         "none of the 4 values due went out: the command's destination URL is refused, and with "
+         "it the plug-in sends nothing at all; correct the command, e.g. "
+         "\"osc.udp://127.0.0.1:9000/a f\""},
+        {"a refused URL the host cannot mend", "", 1, &unmendable,
+         "the value due did not go out: the command's destination URL is refused, and with it "
+         "the plug-in sends nothing at all; correct the URL as the warning says"},
+        {"a refused URL, nothing due", "", 0, &refused,
+         "the plug-in sends nothing: the command's destination URL is refused, and with it the "
+         "plug-in sends nothing at all; correct the command, e.g. "
+         "\"osc.udp://127.0.0.1:9000/a f\""},
+        {"--no-listen", "127.0.0.1:7000", 8, &plain,
+         "not listening here: the plug-in was due to send 8 values to 127.0.0.1:7000, for "
+         "whatever receives there"},
+        {"another machine", "192.0.2.1:9", std::nullopt, &plain,
+         "not listening here: the plug-in sends to 192.0.2.1:9"},
+        {"nowhere known", "", 3, nullptr, ""},
+    };
+    for (const auto& test : cases) {
+        EXPECT_EQ(varnelohost::UnheardHint(test.sendsTo, test.due, test.command), test.hint)
+            << test.what;
+    }
+}
+
+// Where the plug-in sends, as the host tells it, for every kind of command.
+TEST(DecideListening, SaysWhereThePlugInSends) {
+    const varnelohost::BuiltInDestination builtIn{"127.0.0.1", 7000};
+    const struct {
+        std::string command;
+        varnelohost::ListenRequest request;
+        std::string sendsTo;
+    } cases[] = {
+        {"/a f", {}, "127.0.0.1:7000"},
+        {"/a f", {true, 9000}, "127.0.0.1:9000"},
+        {"/a f", {false, {}}, "127.0.0.1:7000"},
+        {"osc.udp://localhost:9001/a f", {}, "127.0.0.1:9001"},
+        {"osc.udp://192.0.2.1:9/a f", {false, {}}, "192.0.2.1:9"},
+        {"osc.tcp://127.0.0.1:9000/a f", {}, ""},
+    };
+    for (const auto& test : cases) {
+        const varnelohost::CommandReport report = varnelohost::ExplainCommand(test.command, false);
+        EXPECT_EQ(varnelohost::DecideListening(test.request, &report, builtIn).sendsTo,
+                  test.sendsTo)
+            << test.command;
+    }
 }
 
 // ---- text for the terminal ---------------------------------------------------
@@ -796,6 +886,46 @@ TEST(LiveView, MarksTheCurrentStep) {
                 << markers << "\n"
                 << labels;
         }
+    }
+}
+
+// The last line says what became of the values: the last datagram, or
+// that the plug-in sends nothing, or where they went when not heard here.
+TEST(LiveView, TheSentLineTellsWhatBecameOfTheValues) {
+    const struct {
+        const char* what;
+        varnelohost::Delivery delivery;
+        std::string lastSent;
+        std::string line;  // without escape sequences
+    } cases[] = {
+        {"listening",
+         {"127.0.0.1:7000", "127.0.0.1:7000", false},
+         "/a ,f 1",
+         " sent  /a ,f 1   3 datagrams"},
+        {"listening, nothing yet",
+         {"127.0.0.1:7000", "127.0.0.1:7000", false},
+         "",
+         " sent  nothing yet"},
+        {"a refused URL",
+         {"", "", true},
+         "",
+         " sent  nothing: the destination URL is refused   2 values due"},
+        {"not listening",
+         {"", "127.0.0.1:7000", false},
+         "",
+         " sent  to 127.0.0.1:7000, not listened to here   2 values due"},
+    };
+    for (const auto& test : cases) {
+        varnelohost::PanelState panel = Panel(4, 1);
+        panel.delivery = test.delivery;
+        panel.lastSent = test.lastSent;
+        panel.received = 3;
+        panel.due = 2;
+        std::string line = varnelohost::RenderPanel(panel, true, 200).back();
+        for (std::size_t escape = line.find('\x1b'); escape != std::string::npos;
+             escape = line.find('\x1b'))
+            line.erase(escape, line.find('m', escape) + 1 - escape);
+        EXPECT_EQ(line, test.line) << test.what;
     }
 }
 

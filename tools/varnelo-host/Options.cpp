@@ -60,7 +60,10 @@ public:
             *error = "--duration and --loops both say how long to play; give one";
             return std::nullopt;
         }
-        if (loopBeats) options.loopSeconds = *loopBeats * 60.0 / tempo;
+        if (loopBeats) {
+            options.loopSeconds = *loopBeats * 60.0 / tempo;
+            options.beatSeconds = 60.0 / tempo;
+        }
         if (tempoGiven && !loopBeats) {
             *error = "--bpm needs --beats (the loop length in beats)";
             return std::nullopt;
