@@ -359,25 +359,41 @@ TEST(Plot, EveryDataSetIsOneWellFormedPictureWithOneCirclePerDatagram) {
     }
 }
 
+// Each data set's picture in a file of a folder of its own, for readers
+// outside the test; files and folder go with it.
+class PictureFiles {
+public:
+    PictureFiles() {
+        if (mkdtemp(folder) == nullptr) return;
+        for (const DataSet& set : DataSets()) {
+            paths.push_back(std::string(folder) + "/" + std::to_string(paths.size()) + ".svg");
+            names.push_back(set.name);
+            std::ofstream(paths.back(), std::ios::binary) << RenderPlot(set.data);
+        }
+    }
+    ~PictureFiles() {
+        for (const std::string& path : paths) std::remove(path.c_str());
+        rmdir(folder);
+    }
+    PictureFiles(const PictureFiles&) = delete;
+    PictureFiles& operator=(const PictureFiles&) = delete;
+
+    char folder[32] = "/tmp/varnelo-plot-XXXXXX";
+    std::vector<std::string> paths;
+    std::vector<std::string> names;  // of the data sets, in the same order
+};
+
 // A second, independent reader where the machine has one.
 TEST(Plot, PythonsXmlParserReadsEveryDataSet) {
     if (std::system("python3 -c 'import xml.dom.minidom' >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "no python3 with xml.dom.minidom";
-    char folder[] = "/tmp/varnelo-plot-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::vector<DataSet> sets = DataSets();
+    const PictureFiles files;
+    ASSERT_FALSE(files.paths.empty());
     std::string command =
         "python3 -c 'import sys, xml.dom.minidom\nfor path in sys.argv[1:]: "
         "xml.dom.minidom.parse(path)'";
-    for (std::size_t index = 0; index < sets.size(); ++index) {
-        const std::string path = std::string(folder) + "/" + std::to_string(index) + ".svg";
-        std::ofstream(path, std::ios::binary) << RenderPlot(sets[index].data);
-        command += " " + path;
-    }
+    for (const std::string& path : files.paths) command += " " + path;
     EXPECT_EQ(std::system((command + " 2>&1").c_str()), 0);
-    for (std::size_t index = 0; index < sets.size(); ++index)
-        std::remove((std::string(folder) + "/" + std::to_string(index) + ".svg").c_str());
-    rmdir(folder);
 }
 
 // An SVG renderer draws every data set, where the machine has one: the
@@ -385,19 +401,13 @@ TEST(Plot, PythonsXmlParserReadsEveryDataSet) {
 TEST(Plot, RsvgConvertDrawsEveryDataSet) {
     if (std::system("rsvg-convert --version >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "no rsvg-convert (librsvg2-bin)";
-    char folder[] = "/tmp/varnelo-plot-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::vector<DataSet> sets = DataSets();
-    for (std::size_t index = 0; index < sets.size(); ++index) {
-        SCOPED_TRACE(sets[index].name);
-        const std::string path = std::string(folder) + "/" + std::to_string(index) + ".svg";
-        std::ofstream(path, std::ios::binary) << RenderPlot(sets[index].data);
-        const std::string command = "rsvg-convert -f png -o " + path + ".png " + path + " 2>&1";
-        EXPECT_EQ(std::system(command.c_str()), 0);
-        std::remove(path.c_str());
-        std::remove((path + ".png").c_str());
+    const PictureFiles files;
+    ASSERT_FALSE(files.paths.empty());
+    for (std::size_t index = 0; index < files.paths.size(); ++index) {
+        const std::string& path = files.paths[index];
+        const std::string command = "rsvg-convert -f png " + path + " >/dev/null 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0) << files.names[index];
     }
-    rmdir(folder);
 }
 
 // ---- where things are drawn ------------------------------------------------
