@@ -184,6 +184,7 @@ std::vector<Finding> FindLookalikes(const std::string& command, const std::strin
         at += std::max<std::size_t>(length, 1);
     }
     std::vector<Finding> findings;
+    findings.reserve(found.size() + 1);
     for (const auto& [kind, what] : found)
         findings.push_back(FindingOf(kind, what, command, effect));
     // Quotes around the whole command, as a text about it may show it.
