@@ -44,12 +44,17 @@ due.
 Before playing, the host tells how the plug-in reads the OSC command (its
 address, int32 or float32, the range of values sent, and where it sends)
 and warns, with a hint, of what is likely a mistake: an empty command, a
-destination URL the plug-in refuses (it then sends nothing), an address
-without a leading "/" or with a tab where the blank belongs, a type letter
-other than f and i, a range the plug-in drops, one without its "]" or
-with text after it, a min or max that is not a number, not finite, or
-beyond int32 for int32 values, a command longer than the 2047 characters
-the plug-in keeps. It explains; the plug-in still sends what it sends.
+destination URL the plug-in refuses (it then sends nothing) or one written
+without osc.udp://, an address without a leading "/" or with a blank
+inside, more than one blank, a tab or a comma where the blank belongs, a
+type letter other than f and i, a range in round, curly or angle brackets
+or in none, a range the plug-in drops, one without its "]" or with text
+after it, a min or max that is not a number, not finite, or beyond int32
+for int32 values, curly quotes, a byte-order mark, non-breaking or
+full-width characters, a command longer than the 2047 characters the
+plug-in keeps. Where it can tell what was meant, each hint ends with the
+command as meant, which reads with no warning. It explains; the plug-in
+still sends what it sends.
 
 )";
 
@@ -74,8 +79,10 @@ const char* const kOutputs = R"(Plain output:
   whether or not they went out. Not listening, it reads
     summary frames=N listen=no due=N
   When nothing arrived where the host listened, a "hint" line says so and
-  where the datagrams more likely went. With --plot, "plot FILE" once the
-  picture is written; with --frames, "drawn=N unchanged=N" in the summary.
+  where the datagrams more likely went; when the host did not listen, where
+  the values due went and how many; for a refused URL, that none went out.
+  With --plot, "plot FILE" once the picture is written; with --frames,
+  "drawn=N unchanged=N" in the summary.
 Errors: one line on stderr (a list of the plug-ins found may follow) and a
 non-zero exit.
 )";
@@ -344,7 +351,10 @@ private:
             throw UsageError("--listen and --no-listen contradict each other; give one");
         if (options.durationSeconds && app.count("--loops") > 0)
             throw UsageError("--duration and --loops both say how long to play; give one");
-        if (loopBeats) options.loopSeconds = *loopBeats * 60.0 / tempo;
+        if (loopBeats) {
+            options.loopSeconds = *loopBeats * 60.0 / tempo;
+            options.beatSeconds = 60.0 / tempo;
+        }
         if (app.count("--bpm") > 0 && !loopBeats)
             throw UsageError("--bpm needs --beats (the loop length in beats)");
         if (loopBeats && app.count("--loop") > 0)

@@ -38,6 +38,19 @@ std::string DestinationText(const CommandReport& report) {
     return "";
 }
 
+// The "listen=" field of the plain lines: where the host listens, or "no".
+std::string ListenField(const Delivery& delivery) {
+    return delivery.listenAt.empty() ? "no" : delivery.listenAt;
+}
+
+// Where the host listens, or why it does not, for the live view.
+std::string ListenText(const Delivery& delivery) {
+    if (!delivery.listenAt.empty()) return "listening on " + delivery.listenAt;
+    if (delivery.sendsNothing) return "not listening: the plug-in sends nothing (refused URL)";
+    if (!delivery.sendsTo.empty()) return "not listening: the plug-in sends to " + delivery.sendsTo;
+    return "not listening: watch your own receiver";
+}
+
 // A text a person reads on one line: its first 60 characters and "...".
 std::string Shortened(const std::string& text) {
     constexpr std::size_t kMost = 60;
@@ -75,13 +88,13 @@ public:
 
     void Note(const std::string& note) override { std::cout << "note " << note << "\n"; }
 
-    void Play(const Schedule& schedule, double framesPerSecond, const std::string& listenAt,
+    void Play(const Schedule& schedule, double framesPerSecond, const Delivery& delivery,
               bool drawing) override {
         std::cout << "play frames=" << schedule.FrameCount()
                   << " fps=" << FloatText(static_cast<float>(framesPerSecond))
                   << " seconds=" << Fixed(schedule.TotalSeconds(), 3)
-                  << " listen=" << (listenAt.empty() ? "no" : listenAt)
-                  << " draw=" << (drawing ? "yes" : "no") << std::endl;
+                  << " listen=" << ListenField(delivery) << " draw=" << (drawing ? "yes" : "no")
+                  << std::endl;
     }
 
     void Datagram(const ReceivedDatagram& datagram, double) override {
@@ -104,8 +117,8 @@ public:
 
     void Finish(const Summary& summary) override {
         std::cout << "summary frames=" << summary.frames
-                  << " listen=" << (summary.listenAt.empty() ? "no" : summary.listenAt);
-        if (!summary.listenAt.empty()) {
+                  << " listen=" << ListenField(summary.delivery);
+        if (!summary.delivery.listenAt.empty()) {
             std::cout << " received=" << summary.received << " messages=" << summary.messages
                       << " bundles=" << summary.bundles << " invalid=" << summary.invalid;
         }
@@ -114,7 +127,7 @@ public:
             std::cout << " drawn=" << summary.drawn << " unchanged=" << summary.unchanged;
         if (summary.interrupted) std::cout << " interrupted=yes";
         std::cout << "\n";
-        if (!summary.silenceHint.empty()) std::cout << "hint " << summary.silenceHint << "\n";
+        if (!summary.hint.empty()) std::cout << "hint " << summary.hint << "\n";
         std::cout.flush();
     }
 
@@ -281,14 +294,12 @@ public:
         std::cout << kWarning << "note:" << kReset << " " << note << "\n";
     }
 
-    void Play(const Schedule& schedule, double framesPerSecond, const std::string& listenAt,
+    void Play(const Schedule& schedule, double framesPerSecond, const Delivery& delivery,
               bool drawing) override {
         std::cout << "\nplaying " << schedule.FrameCount() << " frames at "
                   << FloatText(static_cast<float>(framesPerSecond)) << " fps ("
                   << Fixed(schedule.TotalSeconds(), 2) << " s)"
-                  << (drawing ? ", drawing every frame" : "")
-                  << (listenAt.empty() ? ", not listening: watch your own receiver"
-                                       : ", listening on " + listenAt)
+                  << (drawing ? ", drawing every frame" : "") << ", " << ListenText(delivery)
                   << "   Ctrl-C stops\n\n"
                   << "\x1b[?25l" << std::flush;
     }
@@ -321,23 +332,28 @@ public:
         text << "\n";
         if (summary.interrupted) text << "stopped after ";
         text << Plural(summary.frames, "frame");
-        if (!summary.listenAt.empty()) {
+        const Delivery& delivery = summary.delivery;
+        if (!delivery.listenAt.empty()) {
             text << ", " << Plural(summary.received, "datagram") << " received at "
-                 << summary.listenAt << " (" << Plural(summary.messages, "message") << ", "
+                 << delivery.listenAt << " (" << Plural(summary.messages, "message") << ", "
                  << Plural(summary.bundles, "bundle");
             if (summary.invalid > 0) text << ", " << summary.invalid << " not OSC";
             text << ")";
         }
         if (summary.due) {
             text << "; the plug-in was due to send " << Plural(*summary.due, "value");
-            if (summary.listenAt.empty()) text << " (not received here)";
+            if (delivery.sendsNothing) {
+                text << " and sent none";
+            } else if (delivery.listenAt.empty() && !delivery.sendsTo.empty()) {
+                text << " to " << delivery.sendsTo << " (not listened to here)";
+            }
         }
         if (summary.drawing) {
             text << "; " << summary.unchanged << " of " << Plural(summary.drawn, "picture")
                  << " passed through unchanged";
         }
-        if (!summary.silenceHint.empty())
-            text << "\n" << kWarning << "hint:" << kReset << " " << summary.silenceHint;
+        if (!summary.hint.empty())
+            text << "\n" << kWarning << "hint:" << kReset << " " << summary.hint;
         std::cout << text.str() << "\n\x1b[?25h" << std::flush;
     }
 
@@ -394,17 +410,24 @@ std::vector<std::string> CommandLines(const CommandReport& report) {
 std::vector<std::string> RenderPanel(const PanelState& panel, bool utf8, int width) {
     const char* const dot = utf8 ? " · " : " | ";
     std::vector<std::string> lines;
-    lines.push_back(std::string(" ") + Printable(panel.pluginName) + dot +
-                    (panel.command.empty() ? "no OSC command" : Quote(panel.command)) + dot +
-                    (panel.listenAt.empty() ? "not listening" : "listening on " + panel.listenAt));
+    const Delivery& delivery = panel.delivery;
+    lines.push_back(
+        std::string(" ") + Printable(panel.pluginName) + dot +
+        (panel.command.empty() ? "no OSC command" : Quote(panel.command)) + dot +
+        (delivery.listenAt.empty() ? "not listening" : "listening on " + delivery.listenAt));
     lines.push_back(" loop " + std::to_string(panel.loop + 1) + "/" +
                     std::to_string(panel.loopCount) + "   " + Fixed(panel.seconds, 2) + " s of " +
                     Fixed(panel.totalSeconds, 2) + " s   Run " + Fixed(panel.run, 4) + "   " +
                     kHighlight + Printable(panel.runDisplay) + kReset);
     for (std::string& line : BarLines(panel, utf8)) lines.push_back(std::move(line));
     std::string sent = " sent  ";
-    if (panel.listenAt.empty()) {
-        sent += "(not listening here: see your receiver)";
+    if (delivery.sendsNothing) {
+        sent += std::string(kWarning) + "nothing: the destination URL is refused" + kReset;
+        if (panel.due) sent += "   " + Plural(*panel.due, "value") + " due";
+    } else if (delivery.listenAt.empty()) {
+        sent += delivery.sendsTo.empty() ? "(not listening here: see your receiver)"
+                                         : "to " + delivery.sendsTo + ", not listened to here";
+        if (panel.due) sent += "   " + Plural(*panel.due, "value") + " due";
     } else if (panel.lastSent.empty()) {
         sent += "nothing yet";
     } else {
