@@ -1,6 +1,8 @@
-# The release packages, from the release build (10-release.sh, with
-# varnelo-host) and the two Windows cross-builds (40-windows.sh). Each
-# archive must hold exactly its one folder with the files below, carry the
+# The three release packages made and their contents checked.
+# needs: 10 40
+# They come from the release build (10-release.sh, with varnelo-host) and
+# the two Windows cross-builds (40-windows.sh). Each archive must hold
+# exactly its one folder with the files below, carry the
 # project's version in its name, and:
 #   Linux:   plugins/ (the four .so), bin/varnelo-host, README.md, LICENSE,
 #            RUNTIME-LIBRARIES.txt; the unpacked varnelo-host finds and
