@@ -1,4 +1,4 @@
-# clang-tidy and cppcheck over the plug-in's and the tools' own sources.
+# clang-tidy and cppcheck over the plug-in's, host kit's and tools' sources.
 # Warning-free, with .clang-tidy's checks and the compile commands of
 # out/tidy.
 set -euo pipefail

@@ -2,11 +2,11 @@
 # needs: 10 40
 # They come from the release build (10-release.sh, with varnelo-host) and
 # the two Windows cross-builds (40-windows.sh). Each archive must hold
-# exactly its one folder with the files below, carry the
-# project's version in its name, and:
+# exactly its one folder with the files below, carry the project's version
+# in its name, and:
 #   Linux:   plugins/ (the four .so), bin/varnelo-host, README.md, LICENSE,
 #            RUNTIME-LIBRARIES.txt; the unpacked varnelo-host finds and
-#            lists the unpacked plug-ins.
+#            loads the unpacked Varnelo32 (--info).
 #   Windows: the four DLLs, README-Windows.txt, LICENSE,
 #            THIRD-PARTY-NOTICES.txt, and LIBLO.txt where the DLLs need
 #            liblo-7.dll (the -needs-liblo zip); the .txt files with CR LF
