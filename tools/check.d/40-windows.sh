@@ -1,5 +1,5 @@
-# The 64-bit Windows plug-ins, cross-built with mingw-w64, warnings as
-# errors, in two forms:
+# The Windows plug-ins cross-built with mingw-w64, and their DLLs checked.
+# 64-bit, warnings as errors, in two forms:
 # - out/windows: against liblo-7.dll (no Windows liblo is in Debian: an
 #   import library made from cmake/windows/liblo.def). Each DLL must
 #   import exactly the functions of liblo.def from liblo-7.dll.

@@ -1,9 +1,10 @@
-# The Windows build of the command parser, its number reader and the text
-# readability test, run under Wine: the test program tests/windows,
-# cross-built with mingw-w64 into out/windows-tests, reads a corpus of range
-# texts with the values glibc gives them (written by a small Linux program)
-# and compares bit for bit. Wine runs in a private prefix inside the build
-# folder, without a display; the first run creates it.
+# The Windows test program, cross-built and run under Wine (out/windows-tests).
+# The program, tests/windows cross-built with mingw-w64, tests the command
+# parser, its number reader and the text readability test: it reads a
+# corpus of range texts with the values glibc gives them (written by a
+# small Linux program) and compares bit for bit. Wine runs in a private
+# prefix inside the build folder, without a display; the first run creates
+# it.
 set -euo pipefail
 
 build=out/windows-tests

@@ -1,5 +1,6 @@
-# clang-tidy (.clang-tidy) and cppcheck over the plug-in's and the tools'
-# own sources, warning-free, with the compile commands of out/tidy.
+# clang-tidy and cppcheck over the plug-in's, host kit's and tools' sources.
+# Warning-free, with .clang-tidy's checks and the compile commands of
+# out/tidy.
 set -euo pipefail
 cmake -S . -B out/tidy -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
   -DVARNELO_TESTS=OFF -DVARNELO_BENCHMARKS=OFF -DVARNELO_TOOLS=ON >/dev/null

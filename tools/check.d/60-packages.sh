@@ -1,11 +1,13 @@
-# The release packages, from the release build (10-release.sh, with
-# varnelo-host) and the two Windows cross-builds (40-windows.sh). Each
-# archive must hold exactly its one folder with the files below, carry the
-# project's version in its name, and:
+# The three release packages made and their contents checked.
+# needs: 10 40
+# They come from the release build (10-release.sh, with varnelo-host) and
+# the two Windows cross-builds (40-windows.sh). Each archive must hold
+# exactly its one folder with the files below, carry the project's version
+# in its name, and:
 #   Linux:   plugins/ (one .so per variant of the build: its
 #            variants.txt), bin/varnelo-host, README.md, LICENSE,
 #            RUNTIME-LIBRARIES.txt; the unpacked varnelo-host finds and
-#            lists the unpacked plug-ins.
+#            loads the unpacked Varnelo32 (--info).
 #   Windows: one DLL per variant, README-Windows.txt, LICENSE,
 #            THIRD-PARTY-NOTICES.txt, and LIBLO.txt where the DLLs need
 #            liblo-7.dll (the -needs-liblo zip); the .txt files with CR LF
