@@ -39,6 +39,11 @@ for step_count in 4 8 16 32; do
     fail "no $plugins/Varnelo$step_count.dll: run tools/check 40 first (tools/check.d/40-windows.sh)"
 done
 
+# The Wine prefix is made while the programs build.
+wine_prepare "$build"
+wine_make_prefix &
+prefix_job=$!
+
 # The test programs, warnings as errors.
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVARNELO_WERROR=ON \
   -DVARNELO_WINDOWS_TESTS=ON -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake"
@@ -55,7 +60,7 @@ echo "$corpus_report"
 corpus_texts=$(awk '{print $2}' <<<"$corpus_report")
 built=$SECONDS
 
-wine_prepare "$build"
+wait "$prefix_job" || fail "no Wine prefix (above)"
 prefixed=$SECONDS
 
 # Inside the namespace: each program's output, exit status and seconds to
@@ -136,5 +141,5 @@ echo "Windows tests under Wine in $((SECONDS - start)) s:" \
   "parser and number reader $(count_of parser PASSED) passed (corpus $corpus_texts texts," \
   "$(seconds_of parser) s); plug-ins through plugMain $(count_of plugins PASSED) passed," \
   "per DLL $per_dll ($(seconds_of plugins) s); $skipped skipped." \
-  "Build and corpus $((built - start)) s, Wine prefix $((prefixed - built)) s," \
+  "Build and corpus $((built - start)) s, waiting for the Wine prefix $((prefixed - built)) s," \
   "Wine start, runs and stop $((SECONDS - prefixed)) s"
