@@ -40,7 +40,7 @@ for step_count in 4 8 16 32; do
 done
 
 # The Wine prefix is made while the programs build.
-wine_prepare "$build"
+wine_environment "$build"
 wine_make_prefix &
 prefix_job=$!
 

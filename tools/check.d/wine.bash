@@ -2,6 +2,8 @@
 # its own (tools/check runs only the *.sh files here).
 #
 #   wine_prepare <folder>
+#     wine_environment <folder>, then wine_make_prefix.
+#   wine_environment <folder>
 #     finds wine64 and wineserver (exported as WINE and WINESERVER) and
 #     sets the environment for a private prefix <folder>/wineprefix (no
 #     messages of Wine's own, no display, no offer to install Mono or
@@ -34,6 +36,11 @@ wine_program() {
 }
 
 wine_prepare() {
+  wine_environment "$1"
+  wine_make_prefix
+}
+
+wine_environment() {
   local folder=$1
   WINE=$(wine_program wine64)
   WINESERVER=$(wine_program wineserver)
