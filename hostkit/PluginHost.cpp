@@ -1,33 +1,28 @@
 #include "PluginHost.h"
 
-#include <dlfcn.h>
-
 #include <cstring>
+
+#include "Library.h"
 
 namespace hostkit {
 
-std::unique_ptr<PluginLibrary> PluginLibrary::Load(const std::string& path, int dlopenFlags,
-                                                   std::string* error) {
-    void* handle = dlopen(path.c_str(), dlopenFlags | RTLD_NOW);
-    if (handle == nullptr) {
-        if (error != nullptr) *error = dlerror();
-        return nullptr;
-    }
-    void* symbol = dlsym(handle, "plugMain");
-    if (symbol == nullptr) {
+std::unique_ptr<PluginLibrary> PluginLibrary::Adopt(void* handle, const std::string& path,
+                                                    std::string* error) {
+    if (handle == nullptr) return nullptr;
+    const PlugMainFunction plugMain = FindPlugMain(handle);
+    if (plugMain == nullptr) {
         if (error != nullptr) *error = path + ": no plugMain: not a FreeFrame GL plug-in";
-        dlclose(handle);
+        CloseLibrary(handle);
         return nullptr;
     }
-    auto plugMain = reinterpret_cast<PlugMainFunction>(symbol);
     return std::unique_ptr<PluginLibrary>(new PluginLibrary(handle, plugMain, path));
 }
 
 std::unique_ptr<PluginLibrary> PluginLibrary::Load(const std::string& path, std::string* error) {
-    return Load(path, RTLD_LOCAL, error);
+    return Adopt(OpenLibrary(path, error), path, error);
 }
 
-PluginLibrary::~PluginLibrary() { dlclose(libraryHandle); }
+PluginLibrary::~PluginLibrary() { CloseLibrary(libraryHandle); }
 
 ffgl::HostWord PluginLibrary::Call(std::uint32_t code, ffgl::HostWord input, void* instance) const {
     return entryPoint(code, input, instance);

@@ -1,6 +1,7 @@
-// A small FreeFrame GL 1.x host: loads a plug-in library with dlopen, calls
-// its plugMain with 64-bit records as a host does, and reads the info
-// records by address. Used by the tests and by the command-line host.
+// A small FreeFrame GL 1.x host: loads a plug-in library (dlopen on Linux,
+// LoadLibraryW on Windows: Library.h), calls its plugMain with 64-bit
+// records as a host does, and reads the info records by address. Used by
+// the tests and by the command-line host, on both platforms.
 #pragma once
 
 #include <cstdint>
@@ -23,11 +24,15 @@ struct ParameterInfo {
 class PluginLibrary {
 public:
     // Null with a one-line reason in `error` when the file cannot be loaded
-    // or exports no plugMain. `dlopenFlags` as for dlopen (RTLD_NOW is added).
+    // or exports no plugMain. `path` is UTF-8. On Linux with RTLD_NOW |
+    // RTLD_LOCAL; on Windows with LoadLibraryW.
+    static std::unique_ptr<PluginLibrary> Load(const std::string& path, std::string* error = nullptr);
+#ifndef _WIN32
+    // Linux only: `dlopenFlags` as for dlopen (RTLD_NOW is added).
     static std::unique_ptr<PluginLibrary> Load(const std::string& path, int dlopenFlags,
                                                std::string* error);
-    static std::unique_ptr<PluginLibrary> Load(const std::string& path, std::string* error = nullptr);
-    ~PluginLibrary();  // dlclose
+#endif
+    ~PluginLibrary();  // dlclose, FreeLibrary
     PluginLibrary(const PluginLibrary&) = delete;
     PluginLibrary& operator=(const PluginLibrary&) = delete;
 
@@ -51,10 +56,16 @@ public:
     std::int64_t FindParameter(const std::string& name) const;
 
     const std::string& Path() const { return libraryPath; }
+    // plugMain itself, for callers that drive it directly.
+    PlugMainFunction EntryPoint() const { return entryPoint; }
 
 private:
     PluginLibrary(void* handle, PlugMainFunction plugMain, std::string path)
         : libraryHandle(handle), entryPoint(plugMain), libraryPath(std::move(path)) {}
+    // Takes a library just loaded (null: failed, `error` set): null, and the
+    // library closed, when it exports no plugMain.
+    static std::unique_ptr<PluginLibrary> Adopt(void* handle, const std::string& path,
+                                                std::string* error);
 
     void* libraryHandle;
     PlugMainFunction entryPoint;

@@ -1,32 +1,21 @@
 // A library loaded, 1,000 instances made, each sending messages and
-// bundles, released, and the library unloaded with dlclose: the process has
-// as many open file descriptors as before. Run natively by every build, and
-// under valgrind memcheck by tools/check.d/35-valgrind.sh, where no byte
-// may be definitely or indirectly lost.
-#include <dirent.h>
+// bundles, released, and the library unloaded (dlclose, FreeLibrary): the
+// process has as many open handles (file descriptors on Linux) as before.
+// Run natively by every build, under Wine against the DLLs, and under
+// valgrind memcheck by tools/check.d/35-valgrind.sh, where no byte may be
+// definitely or indirectly lost.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "PluginHost.h"
 #include "Plugins.h"
+#include "Process.h"
 #include "UdpReceiver.h"
 
 namespace {
 
 constexpr int kCycles = 1000;
-
-// Open descriptors of this process, the one reading /proc/self/fd included.
-int OpenDescriptors() {
-    DIR* const fds = opendir("/proc/self/fd");
-    if (fds == nullptr) return -1;
-    int count = 0;
-    while (const dirent* entry = readdir(fds)) {
-        if (entry->d_name[0] != '.') ++count;
-    }
-    closedir(fds);
-    return count;
-}
 
 // One instance's life: messages, then bundles, with the command changed
 // in between, the display read and a frame with nothing to draw.
@@ -49,12 +38,14 @@ int OneCycle(const hostkit::PluginLibrary& library, std::uint32_t stepCount, int
     return 5;
 }
 
-// Datagrams from this test's instances until `quietMs` pass without one;
-// those of other senders on the machine are not counted.
-int ReceiveOwn(tests::UdpReceiver& receiver, int quietMs) {
+// Up to `wanted` datagrams from this test's instances, each waited for at
+// most `timeoutMs`; those of other senders on the machine are passed over.
+int ReceiveOwn(tests::UdpReceiver& receiver, int wanted, int timeoutMs) {
     int own = 0;
-    for (const auto& datagram : receiver.ReceiveAll(quietMs)) {
-        const auto decoded = tests::DecodeOsc(datagram);
+    while (own < wanted) {
+        const auto datagram = receiver.Receive(timeoutMs);
+        if (!datagram) break;
+        const auto decoded = tests::DecodeOsc(*datagram);
         if (decoded && decoded->address.rfind("/cycle/", 0) == 0) ++own;
     }
     return own;
@@ -62,10 +53,10 @@ int ReceiveOwn(tests::UdpReceiver& receiver, int quietMs) {
 
 class LeakCycleTest : public ::testing::TestWithParam<std::uint32_t> {};
 
-TEST_P(LeakCycleTest, ThousandInstancesLeaveNoDescriptorOrDatagramBehind) {
+TEST_P(LeakCycleTest, ThousandInstancesLeaveNoHandleOrDatagramBehind) {
     tests::UdpReceiver receiver(7000, 1 << 20);
     ASSERT_TRUE(receiver.Bound());
-    const int descriptorsBefore = OpenDescriptors();
+    const std::size_t handlesBefore = hostkit::OpenHandles();
     {
         std::string error;
         auto library = hostkit::PluginLibrary::Load(tests::VariantWithSteps(GetParam()).path, &error);
@@ -75,19 +66,20 @@ TEST_P(LeakCycleTest, ThousandInstancesLeaveNoDescriptorOrDatagramBehind) {
         for (int cycle = 0; cycle < kCycles; ++cycle) {
             sent += OneCycle(*library, GetParam(), cycle);
             // Read as we go, so that no datagram is dropped for want of room.
-            if (cycle % 20 == 19) received += ReceiveOwn(receiver, 50);
+            if (cycle % 20 == 19) received += ReceiveOwn(receiver, sent - received, 1000);
         }
-        received += ReceiveOwn(receiver, 200);
+        received += ReceiveOwn(receiver, sent - received, 1000);
+        received += ReceiveOwn(receiver, 1, 200);  // one too many, if any came
         EXPECT_EQ(sent, 5 * kCycles);
         EXPECT_EQ(received, sent);
         EXPECT_EQ(library->Call32(ffgl::kDeinitialise), ffgl::kSuccess);
-    }  // dlclose
-    EXPECT_EQ(OpenDescriptors(), descriptorsBefore);
+    }  // unloaded
+    EXPECT_EQ(hostkit::OpenHandles(), handlesBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, LeakCycleTest,
                          ::testing::Values(tests::AllVariants().front().stepCount,
                                            tests::AllVariants().back().stepCount),
-                         [](const auto& info) { return "N" + std::to_string(info.param); });
+                         tests::VariantName());
 
 }  // namespace

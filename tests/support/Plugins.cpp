@@ -7,11 +7,30 @@
 
 namespace tests {
 
+namespace {
+
+// Empty, or a folder and its separator.
+std::string& Folder() {
+    static std::string folder;
+    return folder;
+}
+
+// Where a variant's library is: where this build made it, or in the folder
+// set, by its file name.
+std::string PathOf(const std::string& built) {
+    if (Folder().empty()) return built;
+    return Folder() + built.substr(built.find_last_of("/\\") + 1);
+}
+
+}  // namespace
+
+void SetPluginFolder(const std::string& folder) { Folder() = folder + "/"; }
+
 const std::vector<Variant>& AllVariants() {
     static const std::vector<Variant> variants = [] {
         std::vector<Variant> all;
         for (std::size_t at = 0; at < std::size(kVariantStepCounts); ++at)
-            all.push_back({kVariantStepCounts[at], kVariantPaths[at]});
+            all.push_back({kVariantStepCounts[at], PathOf(kVariantPaths[at])});
         return all;
     }();
     return variants;
