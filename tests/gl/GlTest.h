@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "EglContext.h"
+#include "GlContext.h"
 #include "FreeFrameGL.h"
 
 namespace tests {
@@ -90,7 +90,7 @@ inline ::testing::AssertionResult SamePixels(const std::vector<std::uint32_t>& e
 
 template <typename Function>
 Function Entry(const char* name) {
-    return reinterpret_cast<Function>(hostkit::EglContext::ProcAddress(name));
+    return reinterpret_cast<Function>(hostkit::GlContext::ProcAddress(name));
 }
 
 // A test with a current headless context of kWidth x kHeight; skipped with
@@ -103,7 +103,7 @@ protected:
     void SetUp() override { MakeContext(kWidth, kHeight); }
 
     void MakeContext(int width, int height) {
-        hostkit::EglContext::Made made = hostkit::EglContext::Create(width, height);
+        hostkit::GlContext::Made made = hostkit::GlContext::Create(width, height);
         if (made.noDisplay) GTEST_SKIP() << "no EGL display for OpenGL tests: " << made.reason;
         ASSERT_NE(made.context, nullptr) << made.reason;
         context = std::move(made.context);
@@ -122,7 +122,7 @@ protected:
         glClear(GL_COLOR_BUFFER_BIT);
     }
 
-    std::unique_ptr<hostkit::EglContext> context;
+    std::unique_ptr<hostkit::GlContext> context;
 };
 
 }  // namespace tests

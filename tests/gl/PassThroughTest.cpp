@@ -214,7 +214,7 @@ TEST(GlNoContext, FrameBeforeAnyContextDoesNotAbortAndTheNextContextDecides) {
     const Frame early(nothingYet);
     EXPECT_EQ(instance.ProcessFrame(early.record), ffgl::kSuccess);
 
-    hostkit::EglContext::Made made = hostkit::EglContext::Create(640, 360);
+    hostkit::GlContext::Made made = hostkit::GlContext::Create(640, 360);
     if (made.noDisplay) GTEST_SKIP() << "no EGL display for OpenGL tests: " << made.reason;
     ASSERT_NE(made.context, nullptr) << made.reason;
     const auto activeTexture = tests::Entry<PFNGLACTIVETEXTUREPROC>("glActiveTexture");
@@ -236,7 +236,7 @@ TEST_F(GlTest, FrameAfterTheContextWasReleasedDoesNotAbort) {
     const Frame frame(tests::RecordFor(picture, Texture(picture)));
     ASSERT_EQ(instance.ProcessFrame(frame.record), ffgl::kSuccess);
 
-    hostkit::EglContext::ReleaseCurrent();
+    hostkit::GlContext::ReleaseCurrent();
     EXPECT_EQ(instance.ProcessFrame(frame.record), ffgl::kSuccess);
 
     ASSERT_TRUE(context->MakeCurrent());

@@ -78,7 +78,7 @@ protected:
     void Start(const char* versionOverride, const char* extensionOverride) {
         ASSERT_NO_FATAL_FAILURE(Override("MESA_GL_VERSION_OVERRIDE", versionOverride));
         ASSERT_NO_FATAL_FAILURE(Override("MESA_EXTENSION_OVERRIDE", extensionOverride));
-        hostkit::EglContext::Made made = hostkit::EglContext::Create(kWidth, kHeight);
+        hostkit::GlContext::Made made = hostkit::GlContext::Create(kWidth, kHeight);
         if (made.noDisplay) GTEST_SKIP() << "no EGL display for OpenGL tests: " << made.reason;
         ASSERT_NE(made.context, nullptr) << made.reason;
         context = std::move(made.context);
@@ -113,7 +113,7 @@ protected:
     }
 
     const Picture picture = tests::MakePicture(kWidth, kHeight, 1024, 512);
-    std::unique_ptr<hostkit::EglContext> context;
+    std::unique_ptr<hostkit::GlContext> context;
     PFNGLACTIVETEXTUREPROC activeTexture = nullptr;
     std::unique_ptr<hostkit::PluginLibrary> library;
     std::unique_ptr<hostkit::PluginInstance> instance;
@@ -200,10 +200,10 @@ TEST_F(GlUnitDecision, CoreProfileSkipsUntilACompatibilityContextInitialises) {
     Start(nullptr, nullptr);
     if (IsSkipped() || HasFatalFailure()) return;
     const std::unique_ptr<Frame> compatibilityFrame = InputFrame();
-    hostkit::EglContext::Made made =
-        hostkit::EglContext::Create(kWidth, kHeight, hostkit::EglContext::Profile::kCore);
+    hostkit::GlContext::Made made =
+        hostkit::GlContext::Create(kWidth, kHeight, hostkit::GlContext::Profile::kCore);
     ASSERT_NE(made.context, nullptr) << made.reason;
-    const std::unique_ptr<hostkit::EglContext> core = std::move(made.context);
+    const std::unique_ptr<hostkit::GlContext> core = std::move(made.context);
     const std::unique_ptr<Frame> coreFrame = InputFrame();
     ASSERT_EQ(ContextString(GL_EXTENSIONS), nullptr) << "the core profile lists its extensions";
     ClearErrors();
