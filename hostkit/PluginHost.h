@@ -56,6 +56,8 @@ public:
     std::int64_t FindParameter(const std::string& name) const;
 
     const std::string& Path() const { return libraryPath; }
+    // plugMain itself, for callers that drive it directly.
+    PlugMainFunction EntryPoint() const { return entryPoint; }
 
 private:
     PluginLibrary(void* handle, PlugMainFunction plugMain, std::string path)

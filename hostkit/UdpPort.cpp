@@ -1,66 +1,33 @@
 #include "UdpPort.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include "UdpSocket.h"
 
 namespace hostkit {
 
-namespace {
-
-void SetReceiveBuffer(int socket, int bytes) {
-    // SO_RCVBUFFORCE passes the system's cap when running as root.
-    if (setsockopt(socket, SOL_SOCKET, SO_RCVBUFFORCE, &bytes, sizeof bytes) != 0) {
-        setsockopt(socket, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
-    }
-}
-
-}  // namespace
-
 std::unique_ptr<UdpPort> UdpPort::Bind(std::uint16_t port, int receiveBufferBytes,
                                        Failure* failure, std::string* error) {
-    const auto fail = [&](Failure kind, int reason,
-                          const std::string& what) -> std::unique_ptr<UdpPort> {
-        if (failure != nullptr) *failure = kind;
-        if (error != nullptr) *error = what + ": " + std::strerror(reason);
+    // Reads why the last call failed, closes the socket, and says so.
+    const auto fail = [&](SocketHandle socket, const std::string& what) -> std::unique_ptr<UdpPort> {
+        const SocketError reason = LastSocketError();
+        if (socket != kNoSocket) CloseSocket(socket);
+        if (failure != nullptr) *failure = reason.addressInUse ? Failure::kInUse : Failure::kOther;
+        if (error != nullptr) *error = what + ": " + reason.words;
         return nullptr;
     };
-    const int socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (socket < 0) return fail(Failure::kOther, errno, "cannot open a UDP socket");
+    const SocketHandle socket = OpenUdpSocket();
+    if (socket == kNoSocket) return fail(socket, "cannot open a UDP socket");
     if (receiveBufferBytes > 0) SetReceiveBuffer(socket, receiveBufferBytes);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        const int reason = errno;
-        ::close(socket);
-        return fail(reason == EADDRINUSE ? Failure::kInUse : Failure::kOther, reason,
-                    "cannot listen on UDP 127.0.0.1:" + std::to_string(port));
-    }
-    socklen_t length = sizeof address;
-    if (::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        const int reason = errno;
-        ::close(socket);
-        return fail(Failure::kOther, reason, "cannot read the port bound");
-    }
-    return std::unique_ptr<UdpPort>(new UdpPort(socket, ntohs(address.sin_port)));
+    const std::uint16_t bound = BindLoopback(socket, port);
+    if (bound == 0) return fail(socket, "cannot listen on UDP 127.0.0.1:" + std::to_string(port));
+    return std::unique_ptr<UdpPort>(new UdpPort(socket, bound));
 }
 
-UdpPort::~UdpPort() { ::close(descriptor); }
+UdpPort::~UdpPort() { CloseSocket(socketHandle); }
 
-bool UdpPort::Wait(int timeoutMs) {
-    pollfd waiting{descriptor, POLLIN, 0};
-    return ::poll(&waiting, 1, timeoutMs) == 1;
-}
+bool UdpPort::Wait(int timeoutMs) { return WaitReadable(socketHandle, timeoutMs); }
 
 std::optional<std::size_t> UdpPort::TakeInto(std::uint8_t* buffer, std::size_t capacity) {
-    const ssize_t size = ::recv(descriptor, buffer, capacity, MSG_DONTWAIT);
+    const std::ptrdiff_t size = ReceiveWaiting(socketHandle, buffer, capacity);
     if (size < 0) return std::nullopt;
     return static_cast<std::size_t>(size);
 }

@@ -1,7 +1,7 @@
 // A UDP socket bound to 127.0.0.1 and one port, where the plug-ins send,
 // that reads whole datagrams: the receiving end of the tests, benchmarks
-// and varnelo-host. Bound to the loopback address only, so that nothing
-// from another machine arrives.
+// and varnelo-host, on Linux and on Windows (UdpSocket.h). Bound to the
+// loopback address only, so that nothing from another machine arrives.
 #pragma once
 
 #include <cstddef>
@@ -49,8 +49,8 @@ public:
     static constexpr std::size_t kMaxDatagram = 65536;
 
 private:
-    UdpPort(int socket, std::uint16_t port) : descriptor(socket), boundPort(port) {}
-    int descriptor;
+    UdpPort(std::uintptr_t socket, std::uint16_t port) : socketHandle(socket), boundPort(port) {}
+    std::uintptr_t socketHandle;  // the platform's socket (UdpSocket.h)
     std::uint16_t boundPort;
 };
 

@@ -1,9 +1,9 @@
-// A destination URL at the front of the OSC command, through plugMain: the
-// datagram goes where the URL says and nowhere else; a URL that does not
-// read right sends nothing anywhere; a command without one goes to the
-// build's destination, 127.0.0.1:7000. Each test runs in a network
-// namespace of its own, so port 7000 is this test's alone.
-#include <dirent.h>
+// A destination URL at the front of the OSC command, through each built
+// library's plugMain: the datagram goes where the URL says and nowhere
+// else; a URL that does not read right sends nothing anywhere; a command
+// without one goes to the build's destination, 127.0.0.1:7000. Each test
+// runs in a network namespace of its own, so port 7000 is this test's
+// alone.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,6 +12,7 @@
 
 #include "PluginHost.h"
 #include "Plugins.h"
+#include "Process.h"
 #include "UdpReceiver.h"
 
 namespace {
@@ -19,12 +20,12 @@ namespace {
 using tests::OscMessage;
 using tests::ParameterIndex;
 
-class CommandDestination : public ::testing::Test {
+class CommandDestination : public ::testing::TestWithParam<tests::Variant> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(defaultPort.Bound() && urlPort.Bound() && otherUrlPort.Bound());
         std::string error;
-        library = hostkit::PluginLibrary::Load(tests::VariantWithSteps(4).path, &error);
+        library = hostkit::PluginLibrary::Load(GetParam().path, &error);
         ASSERT_NE(library, nullptr) << error;
         instance = std::make_unique<hostkit::PluginInstance>(*library);
         ASSERT_TRUE(instance->Valid());
@@ -50,7 +51,10 @@ protected:
     float run = 0.5f;  // the default "Run"
 };
 
-TEST_F(CommandDestination, AUrlSendsThereAndNowhereElse) {
+INSTANTIATE_TEST_SUITE_P(AllVariants, CommandDestination, ::testing::ValuesIn(tests::AllVariants()),
+                         tests::VariantName());
+
+TEST_P(CommandDestination, AUrlSendsThereAndNowhereElse) {
     SetCommand(urlPort.Url() + "/x f[0:2]");
     const float value = SendOne();
     const auto datagram = urlPort.Receive(2000);
@@ -59,7 +63,7 @@ TEST_F(CommandDestination, AUrlSendsThereAndNowhereElse) {
     EXPECT_TRUE(Quiet(defaultPort));
 }
 
-TEST_F(CommandDestination, AUrlThatDoesNotReadRightSendsNothingAnywhere) {
+TEST_P(CommandDestination, AUrlThatDoesNotReadRightSendsNothingAnywhere) {
     const std::string port = std::to_string(urlPort.Port());
     const std::string refused[] = {
         "osc.udp://example.org:" + port + "/x f", "osc.udp://127.0.0.1:0/x f",
@@ -79,7 +83,7 @@ TEST_F(CommandDestination, AUrlThatDoesNotReadRightSendsNothingAnywhere) {
     EXPECT_TRUE(urlPort.Receive(2000).has_value());
 }
 
-TEST_F(CommandDestination, ACommandWithoutAUrlGoesToTheDefault) {
+TEST_P(CommandDestination, ACommandWithoutAUrlGoesToTheDefault) {
     SetCommand("/x f");
     const float value = SendOne();
     const auto datagram = defaultPort.Receive(2000);
@@ -90,7 +94,7 @@ TEST_F(CommandDestination, ACommandWithoutAUrlGoesToTheDefault) {
 
 // The destination moves with the command, back and forth, and the address,
 // type and range change with it.
-TEST_F(CommandDestination, TheDestinationMovesWithTheCommand) {
+TEST_P(CommandDestination, TheDestinationMovesWithTheCommand) {
     SetCommand(urlPort.Url() + "/one f");
     SendOne();
     EXPECT_EQ(urlPort.Receive(2000).value_or(tests::Bytes{}), OscMessage("/one", run));
@@ -107,36 +111,26 @@ TEST_F(CommandDestination, TheDestinationMovesWithTheCommand) {
     EXPECT_TRUE(Quiet(urlPort) && Quiet(otherUrlPort) && Quiet(defaultPort));
 }
 
-// The process's open descriptors, the plug-in's sockets among them.
-std::size_t OpenDescriptors() {
-    std::size_t count = 0;
-    if (DIR* const folder = opendir("/proc/self/fd")) {
-        while (readdir(folder) != nullptr) ++count;
-        closedir(folder);
-    }
-    return count;
-}
-
 // A host may set the same text every frame: that costs nothing, and the
 // instance keeps one socket. A new destination replaces the socket.
-TEST_F(CommandDestination, OneSocketPerInstanceWhateverTheCommandDoes) {
+TEST_P(CommandDestination, OneSocketPerInstanceWhateverTheCommandDoes) {
     SetCommand(urlPort.Url() + "/x f");
     SendOne();
     ASSERT_TRUE(urlPort.Receive(2000).has_value());
-    const std::size_t descriptors = OpenDescriptors();
+    const std::size_t handles = hostkit::OpenHandles();
     for (int frame = 0; frame < 1000; ++frame) {
         SetCommand(urlPort.Url() + "/x f");
         SendOne();
         ASSERT_TRUE(urlPort.Receive(2000).has_value()) << "frame " << frame;
     }
-    EXPECT_EQ(OpenDescriptors(), descriptors);
+    EXPECT_EQ(hostkit::OpenHandles(), handles);
     for (int change = 0; change < 100; ++change) {
         tests::UdpReceiver& port = change % 2 == 0 ? otherUrlPort : urlPort;
         SetCommand(port.Url() + "/x f");
         SendOne();
         ASSERT_TRUE(port.Receive(2000).has_value()) << "change " << change;
     }
-    EXPECT_EQ(OpenDescriptors(), descriptors);
+    EXPECT_EQ(hostkit::OpenHandles(), handles);
 }
 
 }  // namespace

@@ -1,14 +1,13 @@
 #include "HostCalls.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "Process.h"
 
 namespace tests {
 
@@ -51,24 +50,9 @@ private:
 };
 
 // Two readable pages followed by one that cannot be read, made once.
-struct GuardedPages {
-    char* readable = nullptr;  // two pages
-    char* unreadable = nullptr;  // the third, PROT_NONE
-    std::size_t pageSize = 0;
-};
-
-const GuardedPages& Pages() {
-    static const GuardedPages pages = [] {
-        GuardedPages made;
-        made.pageSize = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-        void* const base = mmap(nullptr, 3 * made.pageSize, PROT_READ | PROT_WRITE,
-                                MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        Check(base != MAP_FAILED, "mmap of the guarded pages");
-        made.readable = static_cast<char*>(base);
-        made.unreadable = made.readable + 2 * made.pageSize;
-        Check(mprotect(made.unreadable, made.pageSize, PROT_NONE) == 0, "mprotect");
-        return made;
-    }();
+const hostkit::GuardedPages& Pages() {
+    static const hostkit::GuardedPages pages(2);
+    Check(pages.Mapped(), "the guarded pages");
     return pages;
 }
 
@@ -158,7 +142,7 @@ private:
 
     // Sends a text to `index`, placed as the next byte says.
     void SetTextOn(void* handle, std::uint32_t index) {
-        const GuardedPages& pages = Pages();
+        const hostkit::GuardedPages& pages = Pages();
         const std::uint8_t placement = in.Byte() % 5;
         const std::size_t length = in.Word16() % (kLongestText + 1);
         switch (placement) {
@@ -173,10 +157,10 @@ private:
             Set(handle, index, 0);
             return;
         case 2:  // an address that cannot be read
-            Set(handle, index, ffgl::WordFromAddress(pages.unreadable + length % pages.pageSize));
+            Set(handle, index, ffgl::WordFromAddress(pages.Unreadable() + length % pages.PageSize()));
             return;
         case 3: {  // no terminator in the bytes the plug-in may read
-            char* const text = pages.unreadable - kCommandBytes;
+            char* const text = pages.Unreadable() - kCommandBytes;
             std::memset(text, 'x', kCommandBytes);
             const std::size_t taken = in.Take(text, std::min(length, kCommandBytes));
             for (std::size_t i = 0; i < taken; ++i) {
@@ -187,8 +171,8 @@ private:
             return;
         }
         default: {  // terminated on the last readable byte
-            const std::size_t shown = std::min(length, 2 * pages.pageSize - 1);
-            char* const text = pages.unreadable - shown - 1;
+            const std::size_t shown = std::min(length, 2 * pages.PageSize() - 1);
+            char* const text = pages.Unreadable() - shown - 1;
             std::memset(text, 'y', shown);
             in.Take(text, shown);
             text[shown] = '\0';

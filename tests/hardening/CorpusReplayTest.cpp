@@ -1,6 +1,5 @@
 // Every seed of the host-call fuzzer and every input that once made it fail,
 // played against each built library as a host would send it.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "HostCalls.h"
+#include "PluginHost.h"
 #include "Plugins.h"
 
 namespace {
@@ -34,20 +34,19 @@ std::vector<std::uint8_t> Contents(const std::filesystem::path& path) {
 class CorpusReplayTest : public ::testing::TestWithParam<tests::Variant> {};
 
 TEST_P(CorpusReplayTest, EveryInputPlaysWithoutAFault) {
-    void* const library = dlopen(GetParam().path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(library, nullptr) << dlerror();
-    const auto plugMain = reinterpret_cast<PlugMainFunction>(dlsym(library, "plugMain"));
-    ASSERT_NE(plugMain, nullptr);
+    std::string error;
+    const auto library = hostkit::PluginLibrary::Load(GetParam().path, &error);
+    ASSERT_NE(library, nullptr) << error;
     const auto inputs = Inputs();
     ASSERT_FALSE(inputs.empty());
     for (const auto& input : inputs) {
         SCOPED_TRACE(input.filename().string());
         const std::vector<std::uint8_t> calls = Contents(input);
-        tests::Play(plugMain, calls.data(), calls.size());
+        tests::Play(library->EntryPoint(), calls.data(), calls.size());
     }
-    dlclose(library);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllVariants, CorpusReplayTest, ::testing::ValuesIn(tests::AllVariants()));
+INSTANTIATE_TEST_SUITE_P(AllVariants, CorpusReplayTest, ::testing::ValuesIn(tests::AllVariants()),
+                         tests::VariantName());
 
 }  // namespace

@@ -1,32 +1,21 @@
 // A library loaded, 1,000 instances made, each sending messages and
-// bundles, released, and the library unloaded with dlclose: the process has
-// as many open file descriptors as before. Run natively by every build, and
-// under valgrind memcheck by tools/check.d/35-valgrind.sh, where no byte
-// may be definitely or indirectly lost.
-#include <dirent.h>
+// bundles, released, and the library unloaded (dlclose, FreeLibrary): the
+// process has as many open handles (file descriptors on Linux) as before.
+// Run natively by every build, under Wine against the DLLs, and under
+// valgrind memcheck by tools/check.d/35-valgrind.sh, where no byte may be
+// definitely or indirectly lost.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "PluginHost.h"
 #include "Plugins.h"
+#include "Process.h"
 #include "UdpReceiver.h"
 
 namespace {
 
 constexpr int kCycles = 1000;
-
-// Open descriptors of this process, the one reading /proc/self/fd included.
-int OpenDescriptors() {
-    DIR* const fds = opendir("/proc/self/fd");
-    if (fds == nullptr) return -1;
-    int count = 0;
-    while (const dirent* entry = readdir(fds)) {
-        if (entry->d_name[0] != '.') ++count;
-    }
-    closedir(fds);
-    return count;
-}
 
 // One instance's life: messages, then bundles, with the command changed
 // in between, the display read and a frame with nothing to draw.
@@ -62,10 +51,10 @@ int ReceiveOwn(tests::UdpReceiver& receiver, int quietMs) {
 
 class LeakCycleTest : public ::testing::TestWithParam<std::uint32_t> {};
 
-TEST_P(LeakCycleTest, ThousandInstancesLeaveNoDescriptorOrDatagramBehind) {
+TEST_P(LeakCycleTest, ThousandInstancesLeaveNoHandleOrDatagramBehind) {
     tests::UdpReceiver receiver(7000, 1 << 20);
     ASSERT_TRUE(receiver.Bound());
-    const int descriptorsBefore = OpenDescriptors();
+    const std::size_t handlesBefore = hostkit::OpenHandles();
     {
         std::string error;
         auto library = hostkit::PluginLibrary::Load(tests::VariantWithSteps(GetParam()).path, &error);
@@ -81,11 +70,10 @@ TEST_P(LeakCycleTest, ThousandInstancesLeaveNoDescriptorOrDatagramBehind) {
         EXPECT_EQ(sent, 5 * kCycles);
         EXPECT_EQ(received, sent);
         EXPECT_EQ(library->Call32(ffgl::kDeinitialise), ffgl::kSuccess);
-    }  // dlclose
-    EXPECT_EQ(OpenDescriptors(), descriptorsBefore);
+    }  // unloaded
+    EXPECT_EQ(hostkit::OpenHandles(), handlesBefore);
 }
 
-INSTANTIATE_TEST_SUITE_P(Variants, LeakCycleTest, ::testing::Values(4u, 32u),
-                         [](const auto& info) { return "N" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Variants, LeakCycleTest, ::testing::Values(4u, 32u), tests::VariantName());
 
 }  // namespace

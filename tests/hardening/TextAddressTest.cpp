@@ -1,51 +1,25 @@
 // The "OSC command" text address as a careless host may pass it: null, on
-// a page that cannot be read, longer than the command holds, or with no
-// terminator before an unreadable page. None of them faults; the command
-// stays terminated and is cut at 2047 characters.
+// a page that cannot be read (PROT_NONE on Linux, PAGE_NOACCESS on
+// Windows), longer than the command holds, or with no terminator before an
+// unreadable page. None of them faults; the command stays terminated and
+// is cut at 2047 characters.
 #include <gtest/gtest.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <string>
 
 #include "PluginHost.h"
 #include "Plugins.h"
+#include "Process.h"
 #include "UdpReceiver.h"
 
 namespace {
 
+using hostkit::GuardedPages;
 using hostkit::PluginInstance;
 using hostkit::PluginLibrary;
 
 constexpr std::size_t kLongestCommand = 2047;
-
-// Two readable pages followed by one mapped PROT_NONE.
-class GuardedPages {
-public:
-    GuardedPages() : pageBytes(static_cast<std::size_t>(sysconf(_SC_PAGESIZE))) {
-        void* const base = mmap(nullptr, 3 * pageBytes, PROT_READ | PROT_WRITE,
-                                MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (base == MAP_FAILED) return;
-        firstPage = static_cast<char*>(base);
-        if (mprotect(Unreadable(), pageBytes, PROT_NONE) != 0) Unmap();
-    }
-    ~GuardedPages() { Unmap(); }
-    GuardedPages(const GuardedPages&) = delete;
-    GuardedPages& operator=(const GuardedPages&) = delete;
-
-    bool Mapped() const { return firstPage != nullptr; }
-    char* Unreadable() const { return firstPage + 2 * pageBytes; }
-    std::size_t PageSize() const { return pageBytes; }
-
-private:
-    void Unmap() {
-        if (firstPage != nullptr) munmap(firstPage, 3 * pageBytes);
-        firstPage = nullptr;
-    }
-    std::size_t pageBytes;
-    char* firstPage = nullptr;
-};
 
 class TextAddressTest : public ::testing::TestWithParam<tests::Variant> {
 protected:
@@ -76,9 +50,9 @@ TEST_P(TextAddressTest, UnreadableAddressesAreIgnoredWithSuccess) {
         const char* address;
     } cases[] = {
         {"null", nullptr},
-        {"start of a PROT_NONE page", pages.Unreadable()},
-        {"inside a PROT_NONE page", pages.Unreadable() + 100},
-        {"last byte of a PROT_NONE page", pages.Unreadable() + pages.PageSize() - 1},
+        {"start of an unreadable page", pages.Unreadable()},
+        {"inside an unreadable page", pages.Unreadable() + 100},
+        {"last byte of an unreadable page", pages.Unreadable() + pages.PageSize() - 1},
     };
     for (const auto& unreadable : cases) {
         EXPECT_EQ(instance->Set(0, unreadable.address), ffgl::kSuccess) << unreadable.what;
@@ -147,6 +121,7 @@ TEST_P(TextAddressTest, TheLongestAddressIsSentWhole) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllVariants, TextAddressTest, ::testing::ValuesIn(tests::AllVariants()));
+INSTANTIATE_TEST_SUITE_P(AllVariants, TextAddressTest, ::testing::ValuesIn(tests::AllVariants()),
+                         tests::VariantName());
 
 }  // namespace

@@ -1,5 +1,5 @@
-// Each built library, loaded with dlopen and driven through plugMain the way
-// a FreeFrame GL host drives it.
+// Each built library, loaded (dlopen, LoadLibraryW) and driven through
+// plugMain the way a FreeFrame GL host drives it.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -33,7 +33,7 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(AllVariants, LibraryTest, ::testing::ValuesIn(tests::AllVariants()),
-                         [](const auto& info) { return "N" + std::to_string(info.param.stepCount); });
+                         tests::VariantName());
 
 template <typename T>
 T ReadAt(const void* base, std::size_t offset) {

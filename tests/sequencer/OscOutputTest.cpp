@@ -1,5 +1,6 @@
-// What reaches the wire: the exact bytes of messages and bundles, and the
-// value scaling of each kind of command.
+// What reaches the wire from each built library, through plugMain: the
+// exact bytes of messages and bundles, and the value scaling of each kind
+// of command.
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -12,12 +13,15 @@ using tests::Bytes;
 using tests::OscBundle;
 using tests::OscMessage;
 
-class OscOutput : public SequencerFixture, public ::testing::Test {
+class OscOutput : public SequencerFixture, public ::testing::TestWithParam<tests::Variant> {
 protected:
-    void SetUp() override { Start(4); }
+    void SetUp() override { Start(GetParam().stepCount); }
 };
 
-TEST_F(OscOutput, MessageAndBundleBytes) {
+INSTANTIATE_TEST_SUITE_P(AllVariants, OscOutput, ::testing::ValuesIn(tests::AllVariants()),
+                         tests::VariantName());
+
+TEST_P(OscOutput, MessageAndBundleBytes) {
     instance->Set(kCommand, "/a f[10:20]");
     const Bytes message = {0x2F, 0x61, 0, 0, 0x2C, 0x66, 0, 0, 0x41, 0x70, 0, 0};
     EXPECT_EQ(SendStepValue(0.5f), message);
@@ -28,7 +32,7 @@ TEST_F(OscOutput, MessageAndBundleBytes) {
     EXPECT_EQ(SendStepValue(0.5f), bundle);
 }
 
-TEST_F(OscOutput, AddressSizes) {
+TEST_P(OscOutput, AddressSizes) {
     // Four characters take eight bytes: the address and four zeros.
     instance->Set(kCommand, "/abc i");
     EXPECT_EQ(SendStepValue(1.0f), OscMessage("/abc", std::int32_t{1}));
@@ -58,7 +62,7 @@ TEST_F(OscOutput, AddressSizes) {
     EXPECT_EQ(SendStepValue(0.25f), OscMessage(longest, 0.25f));
 }
 
-TEST_F(OscOutput, ValuesAreScaledIntoTheCommandsRange) {
+TEST_P(OscOutput, ValuesAreScaledIntoTheCommandsRange) {
     struct Case {
         const char* command;
         float stepValue;
@@ -84,7 +88,7 @@ TEST_F(OscOutput, ValuesAreScaledIntoTheCommandsRange) {
     }
 }
 
-TEST_F(OscOutput, IntegersRoundToNearestEvenAndSaturateToTheLowestInt) {
+TEST_P(OscOutput, IntegersRoundToNearestEvenAndSaturateToTheLowestInt) {
     struct Case {
         const char* command;
         float stepValue;
@@ -109,7 +113,7 @@ TEST_F(OscOutput, IntegersRoundToNearestEvenAndSaturateToTheLowestInt) {
     }
 }
 
-TEST_F(OscOutput, UnreadableTextAddressIsIgnored) {
+TEST_P(OscOutput, UnreadableTextAddressIsIgnored) {
     instance->Set(kCommand, "/kept f[0:2]");
     EXPECT_EQ(instance->SetWord(kCommand, 1), ffgl::kSuccess);  // a switch's value
     EXPECT_EQ(instance->SetWord(kCommand, 0), ffgl::kSuccess);
@@ -128,7 +132,7 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(Variants, EveryVariant, ::testing::Values(4u, 8u, 16u, 32u),
-                         [](const auto& info) { return "N" + std::to_string(info.param); });
+                         tests::VariantName());
 
 TEST_P(EveryVariant, OneDatagramPerStepEntered) {
     const float n = static_cast<float>(stepCount);
@@ -158,9 +162,14 @@ TEST_P(EveryVariant, BundleSwitchWrapsEachSend) {
     EXPECT_FALSE(Next().bundle);
 }
 
-TEST(OscDestination, ReceiverStartingLaterGetsTheLaterValues) {
+class OscDestination : public ::testing::TestWithParam<tests::Variant> {};
+
+INSTANTIATE_TEST_SUITE_P(AllVariants, OscDestination, ::testing::ValuesIn(tests::AllVariants()),
+                         tests::VariantName());
+
+TEST_P(OscDestination, ReceiverStartingLaterGetsTheLaterValues) {
     std::string error;
-    auto library = hostkit::PluginLibrary::Load(tests::VariantWithSteps(4).path, &error);
+    auto library = hostkit::PluginLibrary::Load(GetParam().path, &error);
     ASSERT_NE(library, nullptr) << error;
     hostkit::PluginInstance instance(*library);
     ASSERT_TRUE(instance.Valid());
@@ -173,7 +182,9 @@ TEST(OscDestination, ReceiverStartingLaterGetsTheLaterValues) {
     instance.Set(1, 0.3f);
     auto datagram = receiver.Receive(2000);
     ASSERT_TRUE(datagram.has_value());
-    EXPECT_EQ(*datagram, OscMessage("/late", 0.25f));
+    // The default value of the step that 0.3 stands in.
+    const float n = static_cast<float>(GetParam().stepCount);
+    EXPECT_EQ(*datagram, OscMessage("/late", std::floor(0.3f * n) * (1.0f / n)));
     EXPECT_FALSE(receiver.Receive(50).has_value());
 }
 

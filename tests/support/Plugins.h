@@ -36,4 +36,17 @@ const Variant& VariantWithSteps(std::uint32_t stepCount);
 
 inline void PrintTo(const Variant& variant, std::ostream* out) { *out << "N" << variant.stepCount; }
 
+// The name GoogleTest gives each case of a test over the variants, from a
+// Variant or a step count: "N4" ... "N32". Every test that loads one
+// variant ends its name so; tools/check.d/45-windows-tests.sh counts the
+// tests per library by it.
+struct VariantName {
+    static std::uint32_t StepCountOf(const Variant& variant) { return variant.stepCount; }
+    static std::uint32_t StepCountOf(std::uint32_t stepCount) { return stepCount; }
+    template <typename TestInfo>
+    std::string operator()(const TestInfo& info) const {
+        return "N" + std::to_string(StepCountOf(info.param));
+    }
+};
+
 }  // namespace tests

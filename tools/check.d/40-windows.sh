@@ -5,10 +5,13 @@
 #   import exactly the functions of liblo.def from liblo-7.dll.
 # - out/windows-static: with VARNELO_LIBLO_STATIC=ON against a prefix
 #   holding both lib/liblo.a and lib/liblo.dll.a, as MSYS2 lays them out.
-#   Its liblo.a is a stand-in made here, one empty function per name of
-#   liblo.def (a real static Windows liblo is not in Debian): it shows the
-#   static library taken and linked in, not a working liblo. Each DLL must
-#   import no liblo DLL.
+#   A real static Windows liblo is not in Debian: its liblo.a is the test
+#   stand-in tests/liblo-stand-in, compiled here, which sends as liblo
+#   does, so these are the release form of the DLLs with the stand-in in
+#   liblo's place, the ones 45-windows-tests.sh drives under Wine. Its
+#   liblo.pc names the version "test stand-in", which the notices then
+#   repeat: the zip 60-packages.sh makes of them checks a layout and is no
+#   release. Each DLL must import no liblo DLL.
 # In both, each DLL must export plugMain alone and import only opengl32
 # and Windows' own DLLs (and liblo-7.dll in the first): no compiler
 # runtime DLL. The headers read must be liblo's copied lo/ folder with its
@@ -39,21 +42,21 @@ build() {
 }
 
 # make_static_prefix <folder>: include/lo from Debian's liblo-dev (it
-# carries the Windows includes), lib/liblo.a as the stand-in described
-# above, lib/liblo.dll.a for liblo-7.dll beside it, and a liblo.pc whose
-# version says what it is. Files that come out the same are left as they
-# were, so that a second run rebuilds nothing.
+# carries the Windows includes), lib/liblo.a the stand-in described above,
+# lib/liblo.dll.a for liblo-7.dll beside it, and a liblo.pc whose version
+# says what it is. Files that come out the same are left as they were, so
+# that a second run rebuilds nothing.
 make_static_prefix() {
   local prefix=$1 work=$1/stand-in
   mkdir -p "$prefix/include/lo" "$prefix/lib/pkgconfig" "$work"
   cp -p /usr/include/lo/*.h "$prefix/include/lo/"
-  awk '{print "void " $1 "(void) {}"}' <<<"$liblo_names" >"$work/liblo.c"
-  x86_64-w64-mingw32-gcc-posix -c "$work/liblo.c" -o "$work/liblo.o"
+  x86_64-w64-mingw32-gcc-posix -std=c11 -O2 -Wall -Wextra -Werror -DWIN32 \
+    -I"$prefix/include" -c tests/liblo-stand-in/liblo.c -o "$work/liblo.o"
   rm -f "$work/liblo.a"
   x86_64-w64-mingw32-ar rcsD "$work/liblo.a" "$work/liblo.o"
   x86_64-w64-mingw32-dlltool --input-def cmake/windows/liblo.def --dllname liblo-7.dll \
     --output-lib "$work/liblo.dll.a"
-  printf 'Name: liblo\nVersion: stand-in\nLibs: -llo\n' >"$work/liblo.pc"
+  printf 'Name: liblo\nVersion: test stand-in\nLibs: -llo\n' >"$work/liblo.pc"
   local made
   for made in lib/liblo.a lib/liblo.dll.a lib/pkgconfig/liblo.pc; do
     cmp -s "$work/${made##*/}" "$prefix/$made" || cp "$work/${made##*/}" "$prefix/$made"
