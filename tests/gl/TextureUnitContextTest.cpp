@@ -82,7 +82,8 @@ protected:
     // Sets Mesa's version and extension overrides (null: none), makes the
     // process's first context, a compatibility one with a framebuffer of
     // kWidth x kHeight, and an instance of Varnelo4. The host selects units
-    // as HostActiveTexture does.
+    // as HostActiveTexture does; it cannot in a context that offers no way
+    // to (activeTexture stays null).
     void Start(const char* versionOverride, const char* extensionOverride) {
         ASSERT_NO_FATAL_FAILURE(Override("MESA_GL_VERSION_OVERRIDE", versionOverride));
         ASSERT_NO_FATAL_FAILURE(Override("MESA_EXTENSION_OVERRIDE", extensionOverride));
@@ -91,7 +92,6 @@ protected:
         ASSERT_NE(made.context, nullptr) << made.reason;
         context = std::move(made.context);
         activeTexture = tests::HostActiveTexture();
-        ASSERT_NE(activeTexture, nullptr);
         std::string error;
         library = hostkit::PluginLibrary::Load(tests::VariantWithSteps(4).path, &error);
         ASSERT_NE(library, nullptr) << error;
@@ -107,9 +107,13 @@ protected:
     }
 
     // One frame from a host that leaves `unit` active before it, drawn
-    // over a blue framebuffer.
+    // over a blue framebuffer. A host that cannot select units has unit 0.
     Outcome FrameFrom(int unit, const Frame& frame) const {
-        activeTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+        if (activeTexture != nullptr) {
+            activeTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+        } else {
+            EXPECT_EQ(unit, 0) << "the context offers no way to select a texture unit";
+        }
         glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
         const std::uint32_t answer = instance->ProcessFrame(frame.record);
@@ -160,7 +164,10 @@ class GlOldVersion : public GlUnitDecision, public ::testing::WithParamInterface
 // coordinates only, so unit 1 samples at its own current coordinates,
 // (0, 0), everywhere: the framebuffer shows the picture's first pixel all
 // over. From unit 0, as a host of such a context has it, the picture
-// arrives unchanged.
+// arrives unchanged. Where the context offers no way to select a unit
+// (Wine's WGL hands out neither glActiveTexture nor glActiveTextureARB in
+// a 1.2 context that does not list GL_ARB_multitexture), a host has unit 0
+// alone, and only its frames are drawn.
 TEST_P(GlOldVersion, SkipsItAndDrawsOnTheActiveUnit) {
     Start("1.2", GetParam().extensionOverride);
     if (IsSkipped() || HasFatalFailure()) return;
@@ -175,7 +182,7 @@ TEST_P(GlOldVersion, SkipsItAndDrawsOnTheActiveUnit) {
     const std::vector<std::uint32_t> firstPixelAllOver(picture.expected.size(),
                                                        picture.expected[0]);
 
-    for (int frameNumber = 1; frameNumber <= 2; ++frameNumber) {
+    for (int frameNumber = 1; frameNumber <= 2 && activeTexture != nullptr; ++frameNumber) {
         const Outcome outcome = FrameFrom(1, *frame);
         EXPECT_EQ(outcome.answer, ffgl::kSuccess) << "frame " << frameNumber;
         EXPECT_EQ(outcome.activeUnit, 1) << "frame " << frameNumber;
