@@ -12,7 +12,7 @@ set(varnelo_gl_test_sources
   ${PROJECT_SOURCE_DIR}/tests/gl/TextureUnitTest.cpp
   ${PROJECT_SOURCE_DIR}/sequencer/TextureUnit.cpp
   ${PROJECT_SOURCE_DIR}/tests/support/Plugins.cpp
-  ${VARNELO_GTEST_SOURCE_DIR}/src/gtest_main.cc
+  GlMain.cpp
   WglAnswersTest.cpp
   ImportTable.cpp)
 add_executable(varnelo_windows_gl_tests ${varnelo_gl_test_sources})
