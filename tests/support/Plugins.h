@@ -32,6 +32,10 @@ struct Variant {
 
 // Varnelo4, Varnelo8, Varnelo16, Varnelo32, in that order.
 const std::vector<Variant>& AllVariants();
+// For a program told at run time where the libraries are (the Windows test
+// program, by its command line): their folder, before which the file names
+// built in stand. Set it before the first AllVariants().
+void SetPluginFolder(const std::string& folder);
 const Variant& VariantWithSteps(std::uint32_t stepCount);
 
 inline void PrintTo(const Variant& variant, std::ostream* out) { *out << "N" << variant.stepCount; }

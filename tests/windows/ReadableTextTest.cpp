@@ -1,8 +1,8 @@
 // The readability test of a host's text address on Windows (IsBadReadPtr
 // under platform::IsReadableText), against pages from VirtualAlloc: null,
 // no-access and reserved pages, and texts placed so that they end at, or run
-// into, a PAGE_NOACCESS page. The Linux tests do the same with PROT_NONE
-// pages through the plug-ins (tests/hardening/TextAddressTest.cpp).
+// into, a PAGE_NOACCESS page (hostkit::GuardedPages). TextAddressTest.cpp
+// does the same through the plug-ins' plugMain, on both platforms.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -12,44 +12,12 @@
 
 #include "OscCommand.h"
 #include "Platform.h"
+#include "Process.h"
 
 namespace {
 
+using hostkit::GuardedPages;
 using sequencer::kMaxCommandLength;
-
-// Two committed read-write pages followed by one PAGE_NOACCESS page.
-class GuardedPages {
-public:
-    GuardedPages() : pageBytes(PageSize()) {
-        void* const base =
-            VirtualAlloc(nullptr, 3 * pageBytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
-        if (base == nullptr) return;
-        firstPage = static_cast<char*>(base);
-        DWORD previous = 0;
-        if (!VirtualProtect(Unreadable(), pageBytes, PAGE_NOACCESS, &previous)) Free();
-    }
-    ~GuardedPages() { Free(); }
-    GuardedPages(const GuardedPages&) = delete;
-    GuardedPages& operator=(const GuardedPages&) = delete;
-
-    bool Mapped() const { return firstPage != nullptr; }
-    char* Unreadable() const { return firstPage + 2 * pageBytes; }
-    std::size_t Size() const { return pageBytes; }
-
-private:
-    static std::size_t PageSize() {
-        SYSTEM_INFO info;
-        GetSystemInfo(&info);
-        return info.dwPageSize;
-    }
-    void Free() {
-        if (firstPage != nullptr) VirtualFree(firstPage, 0, MEM_RELEASE);
-        firstPage = nullptr;
-    }
-
-    std::size_t pageBytes;
-    char* firstPage = nullptr;
-};
 
 // One page of address space reserved but never committed: no access.
 class ReservedPage {
@@ -71,7 +39,7 @@ class ReadableText : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(pages.Mapped()) << "VirtualAlloc or VirtualProtect failed";
-        ASSERT_EQ(pages.Size(), 4096u) << "the cases below are written for 4 KiB pages";
+        ASSERT_EQ(pages.PageSize(), 4096u) << "the cases below are written for 4 KiB pages";
     }
 
     GuardedPages pages;
@@ -87,7 +55,7 @@ TEST_F(ReadableText, UnreadableAddressesAreNotReadable) {
         {"null", nullptr},
         {"start of a PAGE_NOACCESS page", pages.Unreadable()},
         {"inside a PAGE_NOACCESS page", pages.Unreadable() + 100},
-        {"last byte of a PAGE_NOACCESS page", pages.Unreadable() + pages.Size() - 1},
+        {"last byte of a PAGE_NOACCESS page", pages.Unreadable() + pages.PageSize() - 1},
         {"a reserved, uncommitted page", reserved.Address()},
     };
     for (const auto& unreadable : cases) {

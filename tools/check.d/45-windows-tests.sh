@@ -1,12 +1,32 @@
-# The Windows build of the command parser, its number reader and the text
-# readability test, run under Wine: the test program tests/windows,
-# cross-built with mingw-w64 into out/windows-tests, reads a corpus of range
-# texts with the values glibc gives them (written by a small Linux program)
-# and compares bit for bit. Wine runs in a private prefix inside the build
-# folder, without a display; the first run creates it.
+# The Windows code run, not only compiled: two test programs cross-built
+# with mingw-w64 from tests/windows into out/windows-tests and run under
+# Wine in a private prefix there (tools/check.d/wine.bash), in a network
+# namespace of their own with a wineserver of their own:
+# - varnelo_windows_tests: the command parser with its number reader, and
+#   the text readability test, from the plug-ins' own objects. It reads a
+#   corpus of range texts with the values glibc gives them (written by a
+#   small Linux program) and compares bit for bit.
+# - varnelo_windows_plugin_tests: every test that drives a built plug-in
+#   from outside through plugMain, from the same sources as the Linux
+#   build's, against the four DLLs of out/windows-static (stage 40: the
+#   release form, with the test stand-in for liblo that really sends):
+#   the host interface, the libraries side by side and loaded again, the
+#   OSC output on the wire, destinations in the command, hostile text
+#   addresses on PAGE_NOACCESS pages, instance cycles, the fuzzer's corpus.
+#   Left out, as they cannot run on Windows (tests/windows/CMakeLists.txt
+#   names them too): the allocation and load tests (the allocation probe
+#   replaces glibc's allocator), valgrind, the dlopen flags (RTLD_GLOBAL),
+#   the build for port 7001 (a configure of its own), varnelo-host's tests
+#   (a Linux program), and the registry and dispatcher tests (from inside
+#   a Linux program, not through a DLL).
+# The stage line counts the plug-in tests per DLL: a test over the
+# variants ends its name in /N4 ... /N32 (tests::VariantName), a test of
+# the libraries side by side loads all four.
 set -euo pipefail
+source tools/check.d/wine.bash
 
 build=out/windows-tests
+plugins=out/windows-static/plugins
 start=$SECONDS
 
 fail() {
@@ -14,26 +34,18 @@ fail() {
   exit 1
 }
 
-# Debian's wine64 package puts the loader in /usr/lib/wine, not always on PATH.
-find_wine_program() {
-  local name=$1
-  if command -v "$name" >/dev/null; then
-    command -v "$name"
-  elif [[ -x /usr/lib/wine/$name ]]; then
-    echo "/usr/lib/wine/$name"
-  else
-    fail "no $name on PATH or in /usr/lib/wine (Debian: wine64; run tools/install-deps)"
-  fi
-}
-wine=$(find_wine_program wine64)
-wineserver=$(find_wine_program wineserver)
+for step_count in 4 8 16 32; do
+  [[ -f $plugins/Varnelo$step_count.dll ]] ||
+    fail "no $plugins/Varnelo$step_count.dll: run tools/check 40 first (tools/check.d/40-windows.sh)"
+done
 
-# The test program, warnings as errors.
+# The test programs, warnings as errors.
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVARNELO_WERROR=ON \
   -DVARNELO_WINDOWS_TESTS=ON -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake"
-cmake --build "$build" -j2 --target varnelo_windows_tests
-program=bin/varnelo_windows_tests.exe
-[[ -f $build/$program ]] || fail "$build/$program was not built"
+cmake --build "$build" -j2 --target varnelo_windows_tests varnelo_windows_plugin_tests
+for program in varnelo_windows_tests varnelo_windows_plugin_tests; do
+  [[ -f $build/bin/$program.exe ]] || fail "$build/bin/$program.exe was not built"
+done
 
 # The corpus and glibc's readings of it, made on this machine.
 g++ -std=c++17 -O2 -Wall -Wextra -Werror -ffp-contract=off -Itests/sequencer -Itests/windows \
@@ -43,47 +55,69 @@ echo "$corpus_report"
 corpus_texts=$(awk '{print $2}' <<<"$corpus_report")
 built=$SECONDS
 
-# Wine: its own prefix, no messages of its own, no window, and no offer to
-# install Mono or Gecko, which nothing here uses.
-export WINEPREFIX=$PWD/$build/wineprefix
-export WINEDEBUG=-all WINEARCH=win64 WINEDLLOVERRIDES="mscoree,mshtml="
-export DISPLAY=
-unset WAYLAND_DISPLAY
-# Whatever happens below, no Wine process of this prefix outlives the stage.
-trap '"$wineserver" -k 2>/dev/null || true' EXIT
-
-# A prefix is ready once its first start has ended; an interrupted one is
-# made again.
-ready=$WINEPREFIX/.varnelo-ready
-if [[ ! -f $ready ]]; then
-  echo "creating the Wine prefix $WINEPREFIX"
-  rm -rf "$WINEPREFIX"
-  log=$build/wineboot.log
-  if ! timeout 300 "$wine" wineboot -i >"$log" 2>&1 || ! timeout 60 "$wineserver" -w; then
-    cat "$log" >&2
-    fail "Wine could not create its prefix in $WINEPREFIX (its output above)"
-  fi
-  touch "$ready"
-fi
+wine_prepare "$build"
 prefixed=$SECONDS
 
-# Wine maps / to drive Z: and starts in the current folder, so the
-# program finds the corpus by its relative name.
-status=0
-output=$(cd "$build" && timeout 300 "$wine" "$program" --gtest_brief=1 \
-  --gtest_color=no number-corpus.bin 2>&1) || status=$?
-output=${output//$'\r'/}  # a Windows program ends its lines with CR LF
-echo "$output"
+# Inside the namespace: each program's output, exit status and seconds to
+# a file of its own. Wine maps / to drive Z: and starts in the current
+# folder, so relative names serve.
+rm -f "$build"/*.log "$build"/*.status "$build/plugin-tests.json"
+inside='
+  build=$1 plugins=$2
+  # run <name> <program> [arguments...]
+  run() {
+    local name=$1 program=$2 began=$SECONDS status=0
+    shift 2
+    timeout 300 "$WINE" "$program" --gtest_brief=1 --gtest_color=no "$@" \
+      >"$build/$name.log" 2>&1 || status=$?
+    echo "$status $((SECONDS - began))" >"$build/$name.status"
+  }
+  run parser "$build/bin/varnelo_windows_tests.exe" "$build/number-corpus.bin"
+  run plugins "$build/bin/varnelo_windows_plugin_tests.exe" \
+    --gtest_output="json:$build/plugin-tests.json" "$plugins"
+'
+wine_in_own_network bash -c "$inside" run-windows-tests "$build" "$plugins" ||
+  fail "Wine did not start in a network namespace of its own"
+
+# result <name>: the program's output (a Windows program ends its lines
+# with CR LF); fails the stage unless it passed.
+result() {
+  local name=$1 output status seconds
+  output=$(tr -d '\r' <"$build/$name.log")
+  echo "$output"
+  read -r status seconds <"$build/$name.status"
+  if ((status != 0)) || ! grep -q '^\[  PASSED  \]' <<<"$output" ||
+    grep -q '^\[  FAILED  \]' <<<"$output"; then
+    fail "the Windows $name tests failed under Wine (exit status $status; the failures above)"
+  fi
+}
+result parser
+result plugins
+
 # GoogleTest's summary: "[  PASSED  ] <n> tests." and, when some were
 # skipped, "[  SKIPPED ] <n> tests."
-count_of() { sed -n "s/^\[  $1 *\] \([0-9]*\) tests\?\.\$/\1/p" <<<"$output"; }
-passed=$(count_of PASSED)
-skipped=$(count_of SKIPPED)
-if ((status != 0)) || [[ -z $passed ]] || grep -q '^\[  FAILED  \]' <<<"$output"; then
-  fail "the Windows tests failed under Wine (exit status $status; the failures above)"
-fi
+count_of() { tr -d '\r' <"$build/$1.log" | sed -n "s/^\[  $2 *\] \([0-9]*\) tests\?\.\$/\1/p"; }
+seconds_of() { cut -d' ' -f2 "$build/$1.status"; }
 
-echo "Windows tests under Wine: ${passed} tests passed, ${skipped:-0} skipped;" \
-  "number corpus ${corpus_texts} texts; $((SECONDS - start)) s" \
-  "(build and corpus $((built - start)) s, Wine prefix $((prefixed - built)) s," \
-  "run $((SECONDS - prefixed)) s)"
+# Tests per DLL, from GoogleTest's report of the plug-in program.
+per_dll=$(python3 - "$build/plugin-tests.json" <<'PY'
+import json, re, sys
+counts = {n: 0 for n in (4, 8, 16, 32)}
+for suite in json.load(open(sys.argv[1]))["testsuites"]:
+    for test in suite["testsuite"]:
+        if test.get("result", "COMPLETED") != "COMPLETED" or test.get("status") != "RUN":
+            continue
+        variant = re.search(r"/N(\d+)$", test["name"])
+        for n in [int(variant.group(1))] if variant else counts:
+            counts[n] += 1
+print(", ".join(f"Varnelo{n}.dll {c}" for n, c in counts.items()))
+PY
+)
+
+skipped=$(($(count_of parser SKIPPED) + $(count_of plugins SKIPPED) + 0))
+echo "Windows tests under Wine in $((SECONDS - start)) s:" \
+  "parser and number reader $(count_of parser PASSED) passed (corpus $corpus_texts texts," \
+  "$(seconds_of parser) s); plug-ins through plugMain $(count_of plugins PASSED) passed," \
+  "per DLL $per_dll ($(seconds_of plugins) s); $skipped skipped." \
+  "Build and corpus $((built - start)) s, Wine prefix $((prefixed - built)) s," \
+  "Wine start, runs and stop $((SECONDS - prefixed)) s"
