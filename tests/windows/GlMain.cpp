@@ -1,12 +1,16 @@
-// The Windows OpenGL test program's entry: GoogleTest's, with a crash told
-// as one line naming the test and ended with a failing exit status, rather
-// than handed to a debugger (under Wine with a display, Wine's debugger
-// waits at a crash dialog).
+// The Windows OpenGL test program's entry: GoogleTest's options, then the
+// folder that holds Varnelo4.dll ... Varnelo32.dll. A crash is told as one
+// line naming the test and ends the program with a failing exit status,
+// rather than being handed to a debugger (under Wine with a display,
+// Wine's debugger waits at a crash dialog).
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+
+#include "Plugins.h"
 
 namespace {
 
@@ -25,6 +29,17 @@ LONG WINAPI ReportCrash(EXCEPTION_POINTERS* exception) {
 
 int main(int argc, char** argv) {
     SetUnhandledExceptionFilter(ReportCrash);
+    // GoogleTest reads the variants' paths while it sets up, so the folder
+    // is taken first: the last argument, made absolute.
+    const bool folderNamed = argc >= 2 && argv[argc - 1][0] != '-';
+    if (folderNamed) {
+        tests::SetPluginFolder(std::filesystem::absolute(argv[argc - 1]).u8string());
+    }
     ::testing::InitGoogleTest(&argc, argv);
+    if (!folderNamed || argc != 2) {
+        std::fprintf(stderr, "usage: %s [GoogleTest options] <folder of Varnelo4.dll ...>\n",
+                     argv[0]);
+        return 2;
+    }
     return RUN_ALL_TESTS();
 }
