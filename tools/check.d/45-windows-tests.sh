@@ -68,8 +68,7 @@ inside='
   run() {
     local name=$1 program=$2 began=$SECONDS status=0
     shift 2
-    timeout 300 "$WINE" "$program" --gtest_brief=1 --gtest_color=no "$@" \
-      >"$build/$name.log" 2>&1 || status=$?
+    timeout 300 "$WINE" "$program" --gtest_color=no "$@" >"$build/$name.log" 2>&1 || status=$?
     echo "$status $((SECONDS - began))" >"$build/$name.status"
   }
   run parser "$build/bin/varnelo_windows_tests.exe" "$build/number-corpus.bin"
@@ -79,20 +78,32 @@ inside='
 wine_in_own_network bash -c "$inside" run-windows-tests "$build" "$plugins" ||
   fail "Wine did not start in a network namespace of its own"
 
-# result <name>: the program's output (a Windows program ends its lines
-# with CR LF); fails the stage unless it passed.
+# result <name>: GoogleTest's summary of the program, or on failure every
+# failure it reported and, after a crash, the test that was running and
+# what Wine said (the whole output is in out/windows-tests/<name>.log).
+failed=()
 result() {
   local name=$1 output status seconds
   output=$(tr -d '\r' <"$build/$name.log")
-  echo "$output"
   read -r status seconds <"$build/$name.status"
-  if ((status != 0)) || ! grep -q '^\[  PASSED  \]' <<<"$output" ||
-    grep -q '^\[  FAILED  \]' <<<"$output"; then
-    fail "the Windows $name tests failed under Wine (exit status $status; the failures above)"
+  if ((status == 0)) && grep -q '^\[  PASSED  \]' <<<"$output" &&
+    ! grep -q '^\[  FAILED  \]' <<<"$output"; then
+    grep -E '^\[(==========|  PASSED  |  SKIPPED )\]' <<<"$output" | tail -n 3
+    return
   fi
+  grep -A8 ': Failure$' <<<"$output" | head -n 200 || true
+  grep -E '^\[  FAILED  \]|Unhandled' <<<"$output" || true
+  if ! grep -q '^\[==========\] .* ran\.' <<<"$output"; then
+    echo "the program ended early; the test it was running:" \
+      "$(grep '^\[ RUN      \]' <<<"$output" | tail -n 1 || true)"
+  fi
+  echo "FAIL: the Windows $name tests failed under Wine (exit status $status;" \
+    "$build/$name.log has their whole output)" >&2
+  failed+=("$name")
 }
 result parser
 result plugins
+((${#failed[@]} == 0)) || exit 1
 
 # GoogleTest's summary: "[  PASSED  ] <n> tests." and, when some were
 # skipped, "[  SKIPPED ] <n> tests."
