@@ -81,16 +81,19 @@ void GlContext::DeleteFramebuffer() {
 }
 
 std::vector<std::uint32_t> GlContext::ReadPixels() const {
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(pixelWidth) * static_cast<std::size_t>(pixelHeight));
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(pixelWidth) *
+                                      static_cast<std::size_t>(pixelHeight));
     glFinish();
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, pixelWidth, pixelHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     return pixels;
 }
 
-unsigned MakeTexture(int hardwareWidth, int hardwareHeight, const std::vector<std::uint32_t>& texels) {
+unsigned MakeTexture(int hardwareWidth, int hardwareHeight,
+                     const std::vector<std::uint32_t>& texels) {
     if (hardwareWidth <= 0 || hardwareHeight <= 0 ||
-        texels.size() != static_cast<std::size_t>(hardwareWidth) * static_cast<std::size_t>(hardwareHeight))
+        texels.size() !=
+            static_cast<std::size_t>(hardwareWidth) * static_cast<std::size_t>(hardwareHeight))
         return 0;
     GLuint name = 0;
     glGenTextures(1, &name);

@@ -31,7 +31,7 @@ public:
 
     enum class Profile {
         kCompatibility,  // immediate mode and all, as VJ hosts draw
-        kCore,  // OpenGL 3.2 core: no immediate mode, no extension string
+        kCore,           // OpenGL 3.2 core: no immediate mode, no extension string
     };
 
     // Makes the context current with an RGBA8 colour buffer of width x
@@ -90,7 +90,8 @@ private:
 // context, which has no GL_CLAMP_TO_EDGE); texture 0 is bound on the active
 // unit afterwards. Answers its name, 0 on failure (an OpenGL 1.1 context
 // takes only sides that are powers of two).
-unsigned MakeTexture(int hardwareWidth, int hardwareHeight, const std::vector<std::uint32_t>& texels);
+unsigned MakeTexture(int hardwareWidth, int hardwareHeight,
+                     const std::vector<std::uint32_t>& texels);
 void DeleteTexture(unsigned name);
 
 }  // namespace hostkit

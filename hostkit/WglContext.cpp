@@ -89,8 +89,13 @@ HGLRC MakeCoreContext(HDC deviceContext) {
     }
     const auto createContextAttribs = reinterpret_cast<PFNWGLCREATECONTEXTATTRIBSARBPROC>(
         GlContext::ProcAddress("wglCreateContextAttribsARB"));
-    const int attributes[] = {WGL_CONTEXT_MAJOR_VERSION_ARB, 3, WGL_CONTEXT_MINOR_VERSION_ARB, 2,
-                              WGL_CONTEXT_PROFILE_MASK_ARB, WGL_CONTEXT_CORE_PROFILE_BIT_ARB, 0};
+    const int attributes[] = {WGL_CONTEXT_MAJOR_VERSION_ARB,
+                              3,
+                              WGL_CONTEXT_MINOR_VERSION_ARB,
+                              2,
+                              WGL_CONTEXT_PROFILE_MASK_ARB,
+                              WGL_CONTEXT_CORE_PROFILE_BIT_ARB,
+                              0};
     const HGLRC core = createContextAttribs != nullptr
                            ? createContextAttribs(deviceContext, nullptr, attributes)
                            : nullptr;
@@ -136,8 +141,8 @@ GlContext::Made GlContext::Create(int width, int height, Profile profile) {
         return made;
     }
     const bool isCore = profile == Profile::kCore;
-    handles->renderingContext = isCore ? MakeCoreContext(handles->deviceContext)
-                                       : wglCreateContext(handles->deviceContext);
+    handles->renderingContext =
+        isCore ? MakeCoreContext(handles->deviceContext) : wglCreateContext(handles->deviceContext);
     if (handles->renderingContext == nullptr) {
         made.reason = isCore ? "WGL makes no OpenGL 3.2 core profile context"
                              : "WGL makes no OpenGL context for the window";

@@ -37,7 +37,8 @@ void* RedirectImport(void* module, const char* dll, const char* function, void* 
     const HMODULE exporter = GetModuleHandleA(dll);
     const FARPROC imported = exporter != nullptr ? GetProcAddress(exporter, function) : nullptr;
     auto* const image = static_cast<std::uint8_t*>(module);
-    const IMAGE_IMPORT_DESCRIPTOR* descriptor = image != nullptr ? ImportDescriptors(image) : nullptr;
+    const IMAGE_IMPORT_DESCRIPTOR* descriptor =
+        image != nullptr ? ImportDescriptors(image) : nullptr;
     if (imported == nullptr || descriptor == nullptr) return nullptr;
     const auto importedAddress = reinterpret_cast<ULONGLONG>(imported);
     bool found = false;

@@ -41,8 +41,8 @@ struct Driver {
     const char* extensions = nullptr;
     EntryPoint entryPoint = EntryPoint::kWorking;
     PFNGLACTIVETEXTUREPROC contextsActiveTexture = nullptr;  // null in a context of one unit
-    std::vector<std::string> asked;   // names passed to wglGetProcAddress
-    std::vector<GLenum> activated;    // units passed to glActiveTexture
+    std::vector<std::string> asked;                          // names passed to wglGetProcAddress
+    std::vector<GLenum> activated;                           // units passed to glActiveTexture
 };
 
 Driver driver;
@@ -67,13 +67,13 @@ PROC WINAPI AnsweredGetProcAddress(LPCSTR name) {
     driver.asked.emplace_back(name);
     if (std::strcmp(name, "glActiveTexture") != 0) return wglGetProcAddress(name);
     switch (driver.entryPoint) {
-        case EntryPoint::kWorking:
-            return reinterpret_cast<PROC>(reinterpret_cast<void (*)()>(&RecordedActiveTexture));
-        case EntryPoint::kNull: return nullptr;
-        case EntryPoint::kOne: return AsProc(1);
-        case EntryPoint::kTwo: return AsProc(2);
-        case EntryPoint::kThree: return AsProc(3);
-        case EntryPoint::kMinusOne: return AsProc(-1);
+    case EntryPoint::kWorking:
+        return reinterpret_cast<PROC>(reinterpret_cast<void (*)()>(&RecordedActiveTexture));
+    case EntryPoint::kNull: return nullptr;
+    case EntryPoint::kOne: return AsProc(1);
+    case EntryPoint::kTwo: return AsProc(2);
+    case EntryPoint::kThree: return AsProc(3);
+    case EntryPoint::kMinusOne: return AsProc(-1);
     }
     return nullptr;
 }
@@ -93,15 +93,19 @@ public:
         EXPECT_NE(library, nullptr) << error;
         if (library == nullptr) return;
         void* const module = GetModuleHandleA(FileName(path).c_str());
-        EXPECT_NE(RedirectedTo(module, "glGetString", reinterpret_cast<void*>(&AnsweredGetString)), nullptr);
-        EXPECT_NE(RedirectedTo(module, "wglGetProcAddress", reinterpret_cast<void*>(&AnsweredGetProcAddress)),
+        EXPECT_NE(RedirectedTo(module, "glGetString", reinterpret_cast<void*>(&AnsweredGetString)),
+                  nullptr);
+        EXPECT_NE(RedirectedTo(module, "wglGetProcAddress",
+                               reinterpret_cast<void*>(&AnsweredGetProcAddress)),
                   nullptr);
         instance = std::make_unique<hostkit::PluginInstance>(*library);
         EXPECT_TRUE(instance->Valid());
     }
 
     bool Ready() const { return instance != nullptr && instance->Valid(); }
-    std::uint32_t Frame(const ffgl::ProcessOpenGLRecord& frame) const { return instance->ProcessFrame(frame); }
+    std::uint32_t Frame(const ffgl::ProcessOpenGLRecord& frame) const {
+        return instance->ProcessFrame(frame);
+    }
 
 private:
     static void* RedirectedTo(void* module, const char* function, void* replacement) {
@@ -188,25 +192,26 @@ TEST_P(DriverAnswers, DecideOnceWhetherUnitZeroIsSelected) {
 
 INSTANTIATE_TEST_SUITE_P(
     WglAnswers, DriverAnswers,
-    ::testing::Values(
-        Answers{"Mesa45", "4.5 (Compatibility Profile) Mesa 22.3.6", EntryPoint::kWorking, true, true},
-        Answers{"Nvidia46", "4.6.0 NVIDIA 537.58", EntryPoint::kWorking, true, true},
-        Answers{"IntelBuild", "4.6.0 - Build 31.0.101.2125", EntryPoint::kWorking, true, true},
-        Answers{"Version13", "1.3", EntryPoint::kWorking, true, true},
-        // 1.10 is later than 1.3, though 1.1 as a decimal number is not.
-        Answers{"MinorTen", "1.10", EntryPoint::kWorking, true, true},
-        Answers{"MajorTen", "10.0", EntryPoint::kWorking, true, true},
-        Answers{"Version12", "1.2 Mesa 22.3.6", EntryPoint::kWorking, false, false},
-        Answers{"WindowsOwn11", "1.1.0", EntryPoint::kWorking, false, false},
-        Answers{"NoMinor", "4", EntryPoint::kWorking, false, false},
-        Answers{"NoMinorDigits", "4.x", EntryPoint::kWorking, false, false},
-        Answers{"EmptyVersion", "", EntryPoint::kWorking, false, false},
-        Answers{"NullVersion", nullptr, EntryPoint::kWorking, false, false},
-        Answers{"EntryPointNull", "4.5", EntryPoint::kNull, true, false},
-        Answers{"EntryPointOne", "4.5", EntryPoint::kOne, true, false},
-        Answers{"EntryPointTwo", "4.5", EntryPoint::kTwo, true, false},
-        Answers{"EntryPointThree", "4.5", EntryPoint::kThree, true, false},
-        Answers{"EntryPointMinusOne", "4.5", EntryPoint::kMinusOne, true, false}),
+    ::testing::Values(Answers{"Mesa45", "4.5 (Compatibility Profile) Mesa 22.3.6",
+                              EntryPoint::kWorking, true, true},
+                      Answers{"Nvidia46", "4.6.0 NVIDIA 537.58", EntryPoint::kWorking, true, true},
+                      Answers{"IntelBuild", "4.6.0 - Build 31.0.101.2125", EntryPoint::kWorking,
+                              true, true},
+                      Answers{"Version13", "1.3", EntryPoint::kWorking, true, true},
+                      // 1.10 is later than 1.3, though 1.1 as a decimal number is not.
+                      Answers{"MinorTen", "1.10", EntryPoint::kWorking, true, true},
+                      Answers{"MajorTen", "10.0", EntryPoint::kWorking, true, true},
+                      Answers{"Version12", "1.2 Mesa 22.3.6", EntryPoint::kWorking, false, false},
+                      Answers{"WindowsOwn11", "1.1.0", EntryPoint::kWorking, false, false},
+                      Answers{"NoMinor", "4", EntryPoint::kWorking, false, false},
+                      Answers{"NoMinorDigits", "4.x", EntryPoint::kWorking, false, false},
+                      Answers{"EmptyVersion", "", EntryPoint::kWorking, false, false},
+                      Answers{"NullVersion", nullptr, EntryPoint::kWorking, false, false},
+                      Answers{"EntryPointNull", "4.5", EntryPoint::kNull, true, false},
+                      Answers{"EntryPointOne", "4.5", EntryPoint::kOne, true, false},
+                      Answers{"EntryPointTwo", "4.5", EntryPoint::kTwo, true, false},
+                      Answers{"EntryPointThree", "4.5", EntryPoint::kThree, true, false},
+                      Answers{"EntryPointMinusOne", "4.5", EntryPoint::kMinusOne, true, false}),
     [](const ::testing::TestParamInfo<Answers>& info) { return info.param.name; });
 
 // A core profile of a driver that answers null for its extensions (as
@@ -263,9 +268,10 @@ class GlContextAtHand : public WglTest, public ::testing::WithParamInterface<tes
 
 TEST_P(GlContextAtHand, TakesThePathOfItsVersion) {
     const int version = tests::ContextVersion();
-    std::printf("OpenGL seen: %s (%s), drawn into %s\n", tests::ContextString(GL_VERSION),
-                tests::ContextString(GL_RENDERER),
-                context->HasFramebufferObject() ? "a framebuffer object" : "the window's back buffer");
+    std::printf(
+        "OpenGL seen: %s (%s), drawn into %s\n", tests::ContextString(GL_VERSION),
+        tests::ContextString(GL_RENDERER),
+        context->HasFramebufferObject() ? "a framebuffer object" : "the window's back buffer");
     const AnsweredPlugin plugin(GetParam().path);
     ASSERT_TRUE(plugin.Ready());
     const Frame frame(tests::RecordFor(picture, Texture(picture)));
@@ -278,7 +284,8 @@ TEST_P(GlContextAtHand, TakesThePathOfItsVersion) {
         EXPECT_EQ(answer, ffgl::kSuccess) << "frame " << frameNumber;
         EXPECT_TRUE(tests::SamePixels(picture.expected, context->ReadPixels(), kWidth))
             << "frame " << frameNumber;
-        EXPECT_EQ(driver.activated, selectsUnitZero ? kUnitZero : kNoCall) << "frame " << frameNumber;
+        EXPECT_EQ(driver.activated, selectsUnitZero ? kUnitZero : kNoCall)
+            << "frame " << frameNumber;
         if (driver.contextsActiveTexture != nullptr) {
             EXPECT_EQ(ActiveUnit(), 0) << "frame " << frameNumber;
         }
