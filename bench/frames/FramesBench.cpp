@@ -23,8 +23,8 @@
 #include <string>
 #include <vector>
 
-#include "HeapProbe.h"
 #include "GlContext.h"
+#include "HeapProbe.h"
 #include "PluginHost.h"
 
 namespace {

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "GlContext.h"
 #include "FreeFrameGL.h"
+#include "GlContext.h"
 
 namespace tests {
 
@@ -132,7 +132,9 @@ inline PFNGLACTIVETEXTUREPROC HostActiveTexture() {
 // OpenGL 2.0 on or with GL_ARB_texture_non_power_of_two, powers of two
 // only before.
 inline bool TakesTextureSides(std::uint32_t width, std::uint32_t height) {
-    const auto isPowerOfTwo = [](std::uint32_t side) { return side != 0 && (side & (side - 1)) == 0; };
+    const auto isPowerOfTwo = [](std::uint32_t side) {
+        return side != 0 && (side & (side - 1)) == 0;
+    };
     return ContextVersion() >= 20 ||
            ListsName(ContextString(GL_EXTENSIONS), "GL_ARB_texture_non_power_of_two") ||
            (isPowerOfTwo(width) && isPowerOfTwo(height));

@@ -35,6 +35,10 @@ std::unique_ptr<hostkit::PluginLibrary> LoadPlugin(const std::string& path) {
     return library;
 }
 
+std::unique_ptr<hostkit::PluginLibrary> LoadVariant(std::uint32_t stepCount) {
+    return LoadPlugin(tests::VariantWithSteps(stepCount).path);
+}
+
 struct Sizes {
     std::uint32_t hardwareWidth;
     std::uint32_t hardwareHeight;
@@ -52,7 +56,7 @@ TEST_P(PassThrough, DrawsThePictureUnchangedAndUnflipped) {
     if (!tests::TakesTextureSides(GetParam().hardwareWidth, GetParam().hardwareHeight))
         GTEST_SKIP() << "OpenGL " << tests::ContextString(GL_VERSION)
                      << " takes only textures whose sides are powers of two";
-    const std::unique_ptr<hostkit::PluginLibrary> library = LoadPlugin(tests::VariantWithSteps(4).path);
+    const std::unique_ptr<hostkit::PluginLibrary> library = LoadVariant(4);
     ASSERT_NE(library, nullptr);
     hostkit::PluginInstance instance(*library);
     ASSERT_TRUE(instance.Valid());
@@ -104,7 +108,7 @@ std::array<GLfloat, 16> Matrix(GLenum name) {
 }
 
 TEST_F(GlFrameState, LeavesUnitZeroActiveEmptyAndDisabledAndTheRestAsItWas) {
-    const std::unique_ptr<hostkit::PluginLibrary> library = LoadPlugin(tests::VariantWithSteps(4).path);
+    const std::unique_ptr<hostkit::PluginLibrary> library = LoadVariant(4);
     ASSERT_NE(library, nullptr);
     hostkit::PluginInstance instance(*library);
     const Picture input = tests::MakePicture(kWidth, kHeight, 1024, 512);
@@ -197,8 +201,8 @@ TEST_F(GlTest, FirstFrameConnectsOnceAndEveryFrameDraws) {
 // Two instances of one library and instances of two libraries take turns
 // in one context; each draws its own picture.
 TEST_F(GlTest, InstancesOfOneAndOfTwoLibrariesEachDraw) {
-    const std::unique_ptr<hostkit::PluginLibrary> four = LoadPlugin(tests::VariantWithSteps(4).path);
-    const std::unique_ptr<hostkit::PluginLibrary> eight = LoadPlugin(tests::VariantWithSteps(8).path);
+    const std::unique_ptr<hostkit::PluginLibrary> four = LoadVariant(4);
+    const std::unique_ptr<hostkit::PluginLibrary> eight = LoadVariant(8);
     ASSERT_NE(four, nullptr);
     ASSERT_NE(eight, nullptr);
     const hostkit::PluginInstance instances[] = {hostkit::PluginInstance(*four),
@@ -225,7 +229,7 @@ TEST_F(GlTest, InstancesOfOneAndOfTwoLibrariesEachDraw) {
 // process (the loader has resolved nothing yet), and after drawing in one.
 // Neither may abort; the first context that answers afterwards decides.
 TEST(GlNoContext, FrameBeforeAnyContextDoesNotAbortAndTheNextContextDecides) {
-    const std::unique_ptr<hostkit::PluginLibrary> library = LoadPlugin(tests::VariantWithSteps(4).path);
+    const std::unique_ptr<hostkit::PluginLibrary> library = LoadVariant(4);
     ASSERT_NE(library, nullptr);
     hostkit::PluginInstance instance(*library);
     ffgl::TextureRecord nothingYet{640, 360, 1024, 512, 1};
@@ -249,7 +253,7 @@ TEST(GlNoContext, FrameBeforeAnyContextDoesNotAbortAndTheNextContextDecides) {
 }
 
 TEST_F(GlTest, FrameAfterTheContextWasReleasedDoesNotAbort) {
-    const std::unique_ptr<hostkit::PluginLibrary> library = LoadPlugin(tests::VariantWithSteps(4).path);
+    const std::unique_ptr<hostkit::PluginLibrary> library = LoadVariant(4);
     ASSERT_NE(library, nullptr);
     hostkit::PluginInstance instance(*library);
     const Picture picture = tests::MakePicture(kWidth, kHeight, 1024, 512);
@@ -282,7 +286,7 @@ void PrintTo(const BadFrame& frame, std::ostream* out) { *out << frame.name; }
 class BadFrames : public GlTest, public ::testing::WithParamInterface<BadFrame> {};
 
 TEST_P(BadFrames, AnswerFailureAndDrawNothing) {
-    const std::unique_ptr<hostkit::PluginLibrary> library = LoadPlugin(tests::VariantWithSteps(4).path);
+    const std::unique_ptr<hostkit::PluginLibrary> library = LoadVariant(4);
     ASSERT_NE(library, nullptr);
     hostkit::PluginInstance instance(*library);
     const Picture picture = tests::MakePicture(kWidth, kHeight, 1024, 512);

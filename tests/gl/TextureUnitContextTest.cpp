@@ -238,7 +238,8 @@ TEST_F(GlUnitDecision, CoreProfileFramesFollowItsExtensionString) {
         EXPECT_EQ(outcome.answer, ffgl::kSuccess) << "core frame " << frameNumber;
         EXPECT_EQ(outcome.activeUnit, unitAfterCoreFrames) << "core frame " << frameNumber;
         ClearErrors();
-        EXPECT_TRUE(tests::SamePixels(blue, core->ReadPixels(), kWidth)) << "core frame " << frameNumber;
+        EXPECT_TRUE(tests::SamePixels(blue, core->ReadPixels(), kWidth))
+            << "core frame " << frameNumber;
     }
 
     ASSERT_TRUE(context->MakeCurrent());
