@@ -8,9 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
 
-#include "Plugins.h"
+#include "PluginFolder.h"
 
 namespace {
 
@@ -29,17 +28,5 @@ LONG WINAPI ReportCrash(EXCEPTION_POINTERS* exception) {
 
 int main(int argc, char** argv) {
     SetUnhandledExceptionFilter(ReportCrash);
-    // GoogleTest reads the variants' paths while it sets up, so the folder
-    // is taken first: the last argument, made absolute.
-    const bool folderNamed = argc >= 2 && argv[argc - 1][0] != '-';
-    if (folderNamed) {
-        tests::SetPluginFolder(std::filesystem::absolute(argv[argc - 1]).u8string());
-    }
-    ::testing::InitGoogleTest(&argc, argv);
-    if (!folderNamed || argc != 2) {
-        std::fprintf(stderr, "usage: %s [GoogleTest options] <folder of Varnelo4.dll ...>\n",
-                     argv[0]);
-        return 2;
-    }
-    return RUN_ALL_TESTS();
+    return tests::RunTestsOnPluginFolder(argc, argv);
 }
