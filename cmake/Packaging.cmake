@@ -2,29 +2,30 @@
 # into <build>/packages, each holding one folder of its own name. The
 # version is the project's (CMakeLists.txt).
 #
+# Each holds every variant (VARNELO_VARIANTS, CMakeLists.txt).
+#
 #   Linux:   Varnelo-<version>-Linux-x86_64.tar.gz
-#            plugins/Varnelo4.so ... Varnelo32.so, bin/varnelo-host (it
-#            finds the plug-ins in ../plugins; left out when VARNELO_TOOLS
-#            is off), README.md, LICENSE, RUNTIME-LIBRARIES.txt
+#            plugins/Varnelo<N>.so, bin/varnelo-host (it finds the
+#            plug-ins in ../plugins; left out when VARNELO_TOOLS is off),
+#            README.md, LICENSE, RUNTIME-LIBRARIES.txt
 #   Windows, liblo inside the DLLs (cmake/windows/Dependencies.cmake,
 #   VARNELO_LIBLO_STATIC): Varnelo-<version>-win64.zip
-#            Varnelo4.dll ... Varnelo32.dll, tools\varnelo-host.exe (it
-#            finds the plug-ins in ..; left out when VARNELO_TOOLS is
-#            off), README-Windows.txt, LICENSE, THIRD-PARTY-NOTICES.txt
+#            Varnelo<N>.dll, tools\varnelo-host.exe (it finds the
+#            plug-ins in ..; left out when VARNELO_TOOLS is off),
+#            README-Windows.txt, LICENSE, THIRD-PARTY-NOTICES.txt
 #   Windows, DLLs that need liblo-7.dll: Varnelo-<version>-win64-needs-liblo.zip
 #            the same and LIBLO.txt on where liblo-7.dll must go, but no
 #            varnelo-host.exe: it carries liblo inside, so that it starts
-#            where liblo-7.dll is missing, which such a build has not
-#            (tools/varnelo-host/CMakeLists.txt)
+#            where liblo-7.dll is missing, and such a build has no static
+#            liblo (tools/varnelo-host/CMakeLists.txt)
 #
 # The packages take the "release" install component only, which a plain
 # `cmake --install` leaves out.
-set(varnelo_plugins Varnelo4 Varnelo8 Varnelo16 Varnelo32)
 install(FILES LICENSE DESTINATION . COMPONENT release EXCLUDE_FROM_ALL)
 
 if(WIN32)
   include(${CMAKE_CURRENT_LIST_DIR}/windows/PackageTexts.cmake)
-  install(TARGETS ${varnelo_plugins} LIBRARY DESTINATION . COMPONENT release EXCLUDE_FROM_ALL)
+  install(TARGETS ${VARNELO_VARIANTS} LIBRARY DESTINATION . COMPONENT release EXCLUDE_FROM_ALL)
   install(FILES ${VARNELO_WINDOWS_PACKAGE_TEXTS} DESTINATION . COMPONENT release EXCLUDE_FROM_ALL)
   if(TARGET varnelo-host)
     install(TARGETS varnelo-host RUNTIME DESTINATION tools COMPONENT release EXCLUDE_FROM_ALL)
@@ -36,13 +37,13 @@ if(WIN32)
     set(CPACK_SYSTEM_NAME win64-needs-liblo)
   endif()
 else()
-  install(TARGETS ${varnelo_plugins} LIBRARY DESTINATION plugins COMPONENT release EXCLUDE_FROM_ALL)
+  install(TARGETS ${VARNELO_VARIANTS} LIBRARY DESTINATION plugins COMPONENT release EXCLUDE_FROM_ALL)
   install(FILES README.md packaging/RUNTIME-LIBRARIES.txt
           DESTINATION . COMPONENT release EXCLUDE_FROM_ALL)
   if(TARGET varnelo-host)
     install(TARGETS varnelo-host RUNTIME DESTINATION bin COMPONENT release EXCLUDE_FROM_ALL)
   else()
-    message(STATUS "The Linux package leaves out varnelo-host: VARNELO_TOOLS is off")
+    message(STATUS "The Linux package leaves out varnelo-host: this build does not make it")
   endif()
   set(CPACK_GENERATOR TGZ)
   set(CPACK_SYSTEM_NAME ${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR})

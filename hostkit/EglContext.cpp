@@ -1,13 +1,18 @@
-#include "EglContext.h"
-
+// GlContext on Linux: Mesa's surfaceless EGL platform, drawing into a
+// framebuffer object.
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
-#include <GL/gl.h>
-#include <GL/glext.h>
 
 #include <cstring>
 
+#include "GlContext.h"
+
 namespace hostkit {
+
+struct GlContext::Native {
+    EGLDisplay display;
+    EGLContext context;
+};
 
 namespace {
 
@@ -51,7 +56,7 @@ EGLDisplay OpenSurfacelessDisplay(std::string* reason) {
     return display;
 }
 
-EGLContext MakeContext(EGLDisplay display, EglContext::Profile profile, std::string* reason) {
+EGLContext MakeContext(EGLDisplay display, GlContext::Profile profile, std::string* reason) {
     if (!eglBindAPI(EGL_OPENGL_API)) {
         *reason = "EGL cannot bind the desktop OpenGL API";
         return EGL_NO_CONTEXT;
@@ -71,7 +76,7 @@ EGLContext MakeContext(EGLDisplay display, EglContext::Profile profile, std::str
     const EGLint core[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 2,
                            EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
                            EGL_NONE};
-    const bool isCore = profile == EglContext::Profile::kCore;
+    const bool isCore = profile == GlContext::Profile::kCore;
     EGLContext context =
         eglCreateContext(display, config, EGL_NO_CONTEXT, isCore ? core : compatibility);
     if (context == EGL_NO_CONTEXT) {
@@ -81,14 +86,12 @@ EGLContext MakeContext(EGLDisplay display, EglContext::Profile profile, std::str
     return context;
 }
 
-template <typename Function>
-Function Entry(const char* name) {
-    return reinterpret_cast<Function>(eglGetProcAddress(name));
-}
-
 }  // namespace
 
-EglContext::Made EglContext::Create(int width, int height, Profile profile) {
+GlContext::GlContext(std::unique_ptr<Native> handles, int width, int height)
+    : native(std::move(handles)), pixelWidth(width), pixelHeight(height) {}
+
+GlContext::Made GlContext::Create(int width, int height, Profile profile) {
     Made made;
     if (width <= 0 || height <= 0) {
         made.reason = "a framebuffer needs a positive width and height";
@@ -101,7 +104,8 @@ EglContext::Made EglContext::Create(int width, int height, Profile profile) {
     }
     const EGLContext handle = MakeContext(display, profile, &made.reason);
     if (handle == EGL_NO_CONTEXT) return made;
-    std::unique_ptr<EglContext> newContext(new EglContext(display, handle, width, height));
+    std::unique_ptr<GlContext> newContext(
+        new GlContext(std::make_unique<Native>(Native{display, handle}), width, height));
     if (!newContext->MakeCurrent()) {
         made.reason = "the OpenGL context cannot be made current without a surface";
         return made;
@@ -111,98 +115,25 @@ EglContext::Made EglContext::Create(int width, int height, Profile profile) {
     return made;
 }
 
-EglContext::~EglContext() {
-    if (MakeCurrent()) {
-        const auto deleteFramebuffers = Entry<PFNGLDELETEFRAMEBUFFERSPROC>("glDeleteFramebuffers");
-        const auto deleteRenderbuffers = Entry<PFNGLDELETERENDERBUFFERSPROC>("glDeleteRenderbuffers");
-        if (framebuffer != 0 && deleteFramebuffers != nullptr) deleteFramebuffers(1, &framebuffer);
-        if (colourBuffer != 0 && deleteRenderbuffers != nullptr) deleteRenderbuffers(1, &colourBuffer);
-    }
+GlContext::~GlContext() {
+    if (MakeCurrent()) DeleteFramebuffer();
     ReleaseCurrent();
-    eglDestroyContext(eglDisplay, eglContext);
+    eglDestroyContext(native->display, native->context);
 }
 
-bool EglContext::MakeCurrent() {
-    return eglMakeCurrent(eglDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, eglContext) == EGL_TRUE;
+bool GlContext::MakeCurrent() {
+    return eglMakeCurrent(native->display, EGL_NO_SURFACE, EGL_NO_SURFACE, native->context) ==
+           EGL_TRUE;
 }
 
-void EglContext::ReleaseCurrent() {
+void GlContext::ReleaseCurrent() {
     const EGLDisplay display = eglGetCurrentDisplay();
     if (display != EGL_NO_DISPLAY)
         eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
 }
 
-bool EglContext::MakeFramebuffer(std::string* reason) {
-    const auto genFramebuffers = Entry<PFNGLGENFRAMEBUFFERSPROC>("glGenFramebuffers");
-    const auto bindFramebuffer = Entry<PFNGLBINDFRAMEBUFFERPROC>("glBindFramebuffer");
-    const auto genRenderbuffers = Entry<PFNGLGENRENDERBUFFERSPROC>("glGenRenderbuffers");
-    const auto bindRenderbuffer = Entry<PFNGLBINDRENDERBUFFERPROC>("glBindRenderbuffer");
-    const auto renderbufferStorage = Entry<PFNGLRENDERBUFFERSTORAGEPROC>("glRenderbufferStorage");
-    const auto attachRenderbuffer =
-        Entry<PFNGLFRAMEBUFFERRENDERBUFFERPROC>("glFramebufferRenderbuffer");
-    const auto checkStatus = Entry<PFNGLCHECKFRAMEBUFFERSTATUSPROC>("glCheckFramebufferStatus");
-    if (genFramebuffers == nullptr || bindFramebuffer == nullptr || genRenderbuffers == nullptr ||
-        bindRenderbuffer == nullptr || renderbufferStorage == nullptr ||
-        attachRenderbuffer == nullptr || checkStatus == nullptr) {
-        *reason = "the OpenGL context has no framebuffer objects";
-        return false;
-    }
-    genRenderbuffers(1, &colourBuffer);
-    bindRenderbuffer(GL_RENDERBUFFER, colourBuffer);
-    renderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, pixelWidth, pixelHeight);
-    bindRenderbuffer(GL_RENDERBUFFER, 0);
-    genFramebuffers(1, &framebuffer);
-    bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    attachRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colourBuffer);
-    if (checkStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        *reason = "the framebuffer object is incomplete";
-        return false;
-    }
-    glViewport(0, 0, pixelWidth, pixelHeight);
-    if (glGetError() != GL_NO_ERROR) {
-        *reason = "OpenGL reported an error while making the framebuffer";
-        return false;
-    }
-    return true;
-}
-
-std::vector<std::uint32_t> EglContext::ReadPixels() const {
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(pixelWidth) * static_cast<std::size_t>(pixelHeight));
-    glFinish();
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, pixelWidth, pixelHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    return pixels;
-}
-
-void* EglContext::ProcAddress(const char* name) {
+void* GlContext::ProcAddress(const char* name) {
     return reinterpret_cast<void*>(eglGetProcAddress(name));
-}
-
-unsigned MakeTexture(int hardwareWidth, int hardwareHeight, const std::vector<std::uint32_t>& texels) {
-    if (hardwareWidth <= 0 || hardwareHeight <= 0 ||
-        texels.size() != static_cast<std::size_t>(hardwareWidth) * static_cast<std::size_t>(hardwareHeight))
-        return 0;
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, hardwareWidth, hardwareHeight, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, texels.data());
-    glBindTexture(GL_TEXTURE_2D, 0);
-    if (glGetError() != GL_NO_ERROR) {
-        glDeleteTextures(1, &name);
-        return 0;
-    }
-    return name;
-}
-
-void DeleteTexture(unsigned name) {
-    const GLuint texture = name;
-    glDeleteTextures(1, &texture);
 }
 
 }  // namespace hostkit

@@ -14,8 +14,7 @@ std::string Narrowed(const std::wstring& text);
 
 // The system's words for error `code` (GetLastError, WSAGetLastError), in
 // UTF-8, without the line end and full stop Windows ends them with, and
-// the number after them: "The specified module could not be found (error
-// 126)".
+// the number after them: "Access is denied (error 5)".
 std::string SystemMessage(unsigned long code);
 
 }  // namespace hostkit

@@ -18,7 +18,7 @@
 #include "StepEngine.h"
 
 #ifndef STEP_COUNT
-#error "STEP_COUNT (4, 8, 16 or 32) selects the variant being built"
+#error "STEP_COUNT, the number of steps, selects the variant being built"
 #endif
 
 namespace sequencer {
@@ -26,7 +26,12 @@ namespace sequencer {
 class Varnelo : public ffgl::CFreeFrameGLPlugin {
 public:
     static constexpr std::uint32_t kStepCount = STEP_COUNT;
-    static_assert(kStepCount == 4 || kStepCount == 8 || kStepCount == 16 || kStepCount == 32);
+    // A power of two keeps the step arithmetic exact in single precision:
+    // 1/N, every default (i - 1) x (1/N) and every step boundary k/N are
+    // floats as they are written, so "Run" at a step's default value stands
+    // in that step and Run x N is exact for every "Run".
+    static_assert(kStepCount >= 1 && (kStepCount & (kStepCount - 1)) == 0,
+                  "STEP_COUNT is a power of two");
 
     // Parameter indices, as the host numbers them.
     static constexpr std::uint32_t kCommand = 0;     // text

@@ -23,8 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "GlContext.h"
 #include "HeapProbe.h"
-#include "EglContext.h"
 #include "PluginHost.h"
 
 namespace {
@@ -40,7 +40,7 @@ constexpr Size kSizes[] = {{640, 360, 1024, 512}, {16, 16, 16, 16}};
 
 // One context per size, each with its picture, and one plug-in instance.
 struct Scene {
-    std::unique_ptr<hostkit::EglContext> context;
+    std::unique_ptr<hostkit::GlContext> context;
     unsigned texture = 0;
     ffgl::TextureRecord record{};
     ffgl::TextureRecord* inputs[1] = {&record};
@@ -53,7 +53,7 @@ std::unique_ptr<hostkit::PluginInstance> instance;
 Scene scenes[std::size(kSizes)];
 
 bool MakeScene(const Size& size, Scene& scene) {
-    hostkit::EglContext::Made made = hostkit::EglContext::Create(size.width, size.height);
+    hostkit::GlContext::Made made = hostkit::GlContext::Create(size.width, size.height);
     if (made.context == nullptr) {
         std::fprintf(stderr, "no OpenGL context: %s\n", made.reason.c_str());
         return false;
@@ -68,7 +68,7 @@ bool MakeScene(const Size& size, Scene& scene) {
                     static_cast<std::uint32_t>(size.hardwareWidth),
                     static_cast<std::uint32_t>(size.hardwareHeight), scene.texture};
     scene.activeTexture = reinterpret_cast<PFNGLACTIVETEXTUREPROC>(
-        hostkit::EglContext::ProcAddress("glActiveTexture"));
+        hostkit::GlContext::ProcAddress("glActiveTexture"));
     return scene.texture != 0 && scene.activeTexture != nullptr;
 }
 

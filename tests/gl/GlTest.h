@@ -1,18 +1,25 @@
-// What the OpenGL tests share: a headless context per test, patterned
-// pictures in textures larger than themselves, and frames that point at
-// them as a host's process-OpenGL record does.
+// What the OpenGL tests share: an offscreen context per test, patterned
+// pictures in textures larger than themselves, frames that point at them as
+// a host's process-OpenGL record does, and what the context at hand offers.
+// The same on Linux (EGL) and Windows (WGL).
 #pragma once
+
+#if defined(_WIN32)
+#include <windows.h>
+#endif
 
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
-#include "EglContext.h"
 #include "FreeFrameGL.h"
+#include "GlContext.h"
 
 namespace tests {
 
@@ -90,11 +97,51 @@ inline ::testing::AssertionResult SamePixels(const std::vector<std::uint32_t>& e
 
 template <typename Function>
 Function Entry(const char* name) {
-    return reinterpret_cast<Function>(hostkit::EglContext::ProcAddress(name));
+    return reinterpret_cast<Function>(hostkit::GlContext::ProcAddress(name));
 }
 
-// A test with a current headless context of kWidth x kHeight; skipped with
-// the reason when the machine has no EGL display at all.
+// True when the space-separated `list` holds `name` as a whole word.
+inline bool ListsName(const char* list, const std::string& name) {
+    const std::string padded = " " + std::string(list != nullptr ? list : "") + " ";
+    return padded.find(" " + name + " ") != std::string::npos;
+}
+
+inline const char* ContextString(GLenum name) {
+    return reinterpret_cast<const char*>(glGetString(name));
+}
+
+// The current context's version as major * 10 + minor, as the test reads
+// it; 0 when unreadable.
+inline int ContextVersion() {
+    const char* const version = ContextString(GL_VERSION);
+    int major = 0;
+    int minor = 0;
+    if (version == nullptr || std::sscanf(version, "%d.%d", &major, &minor) != 2) return 0;
+    return major * 10 + minor;
+}
+
+// How a host selects a texture unit: glActiveTexture from OpenGL 1.3 on,
+// glActiveTextureARB before where GL_ARB_multitexture is listed. Null in a
+// context with one texture unit (Windows' own OpenGL 1.1).
+inline PFNGLACTIVETEXTUREPROC HostActiveTexture() {
+    const auto core = Entry<PFNGLACTIVETEXTUREPROC>("glActiveTexture");
+    return core != nullptr ? core : Entry<PFNGLACTIVETEXTUREPROC>("glActiveTextureARB");
+}
+
+// Whether the current context takes a texture with these sides: any from
+// OpenGL 2.0 on or with GL_ARB_texture_non_power_of_two, powers of two
+// only before.
+inline bool TakesTextureSides(std::uint32_t width, std::uint32_t height) {
+    const auto isPowerOfTwo = [](std::uint32_t side) {
+        return side != 0 && (side & (side - 1)) == 0;
+    };
+    return ContextVersion() >= 20 ||
+           ListsName(ContextString(GL_EXTENSIONS), "GL_ARB_texture_non_power_of_two") ||
+           (isPowerOfTwo(width) && isPowerOfTwo(height));
+}
+
+// A test with a current offscreen context of kWidth x kHeight; skipped
+// with the reason when the machine has no display at all.
 class GlTest : public ::testing::Test {
 protected:
     static constexpr int kWidth = 640;
@@ -103,8 +150,8 @@ protected:
     void SetUp() override { MakeContext(kWidth, kHeight); }
 
     void MakeContext(int width, int height) {
-        hostkit::EglContext::Made made = hostkit::EglContext::Create(width, height);
-        if (made.noDisplay) GTEST_SKIP() << "no EGL display for OpenGL tests: " << made.reason;
+        hostkit::GlContext::Made made = hostkit::GlContext::Create(width, height);
+        if (made.noDisplay) GTEST_SKIP() << "no display for OpenGL tests: " << made.reason;
         ASSERT_NE(made.context, nullptr) << made.reason;
         context = std::move(made.context);
     }
@@ -122,7 +169,7 @@ protected:
         glClear(GL_COLOR_BUFFER_BIT);
     }
 
-    std::unique_ptr<hostkit::EglContext> context;
+    std::unique_ptr<hostkit::GlContext> context;
 };
 
 }  // namespace tests

@@ -1,7 +1,16 @@
 // The pass-through in a real OpenGL context, through plugMain as a host
 // calls it: what reaches the framebuffer, what OpenGL state a frame leaves,
 // and frames drawn with no context or without a usable input.
+//
+// Built for Windows too, and run against the DLLs under Wine and natively:
+// there every test takes the context it gets, and a test that needs more
+// than Windows' own OpenGL 1.1 offers is skipped with the reason. The probe
+// library's test is Linux only: the probe is a Linux build of Varnelo4 with
+// its Connect calls counted, and the Windows program tests the DLLs as
+// shipped.
+#if !defined(_WIN32)
 #include <dlfcn.h>
+#endif
 
 #include <array>
 #include <cstdint>
@@ -11,6 +20,7 @@
 
 #include "GlTest.h"
 #include "PluginHost.h"
+#include "Plugins.h"
 
 namespace {
 
@@ -18,11 +28,15 @@ using tests::Frame;
 using tests::GlTest;
 using tests::Picture;
 
-std::unique_ptr<hostkit::PluginLibrary> LoadLibrary(const char* path) {
+std::unique_ptr<hostkit::PluginLibrary> LoadPlugin(const std::string& path) {
     std::string error;
     std::unique_ptr<hostkit::PluginLibrary> library = hostkit::PluginLibrary::Load(path, &error);
     EXPECT_NE(library, nullptr) << error;
     return library;
+}
+
+std::unique_ptr<hostkit::PluginLibrary> LoadVariant(std::uint32_t stepCount) {
+    return LoadPlugin(tests::VariantWithSteps(stepCount).path);
 }
 
 struct Sizes {
@@ -39,7 +53,10 @@ class PassThrough : public GlTest, public ::testing::WithParamInterface<Sizes> {
 // The picture always has the framebuffer's size, so each output pixel
 // samples one texel at its centre: linear filtering must give it exactly.
 TEST_P(PassThrough, DrawsThePictureUnchangedAndUnflipped) {
-    const std::unique_ptr<hostkit::PluginLibrary> library = LoadLibrary(VARNELO4_PATH);
+    if (!tests::TakesTextureSides(GetParam().hardwareWidth, GetParam().hardwareHeight))
+        GTEST_SKIP() << "OpenGL " << tests::ContextString(GL_VERSION)
+                     << " takes only textures whose sides are powers of two";
+    const std::unique_ptr<hostkit::PluginLibrary> library = LoadVariant(4);
     ASSERT_NE(library, nullptr);
     hostkit::PluginInstance instance(*library);
     ASSERT_TRUE(instance.Valid());
@@ -62,12 +79,15 @@ INSTANTIATE_TEST_SUITE_P(GlTextures, PassThrough,
                                     std::to_string(info.param.hardwareHeight);
                          });
 
-// What a host might have set before the frame, on the units and elsewhere.
+// What a host might have set before the frame, on the units and elsewhere,
+// in a context of OpenGL 1.3 or later, whose frames make unit 0 active.
 class GlFrameState : public GlTest {
 protected:
     void SetUp() override {
         GlTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
+        if (tests::ContextVersion() < 13)
+            GTEST_SKIP() << "OpenGL " << tests::ContextString(GL_VERSION) << " is older than 1.3";
         activeTexture = tests::Entry<PFNGLACTIVETEXTUREPROC>("glActiveTexture");
         ASSERT_NE(activeTexture, nullptr);
     }
@@ -88,7 +108,7 @@ std::array<GLfloat, 16> Matrix(GLenum name) {
 }
 
 TEST_F(GlFrameState, LeavesUnitZeroActiveEmptyAndDisabledAndTheRestAsItWas) {
-    const std::unique_ptr<hostkit::PluginLibrary> library = LoadLibrary(VARNELO4_PATH);
+    const std::unique_ptr<hostkit::PluginLibrary> library = LoadVariant(4);
     ASSERT_NE(library, nullptr);
     hostkit::PluginInstance instance(*library);
     const Picture input = tests::MakePicture(kWidth, kHeight, 1024, 512);
@@ -148,6 +168,7 @@ TEST_F(GlFrameState, LeavesUnitZeroActiveEmptyAndDisabledAndTheRestAsItWas) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+#if !defined(_WIN32)
 // The probe library is Varnelo4 with Connect counted.
 int ProbeConnectCalls() {
     void* const handle = dlopen(VARNELO_GL_PROBE_PATH, RTLD_NOW | RTLD_NOLOAD);
@@ -159,7 +180,7 @@ int ProbeConnectCalls() {
 }
 
 TEST_F(GlTest, FirstFrameConnectsOnceAndEveryFrameDraws) {
-    const std::unique_ptr<hostkit::PluginLibrary> library = LoadLibrary(VARNELO_GL_PROBE_PATH);
+    const std::unique_ptr<hostkit::PluginLibrary> library = LoadPlugin(VARNELO_GL_PROBE_PATH);
     ASSERT_NE(library, nullptr);
     hostkit::PluginInstance instance(*library);
     ASSERT_TRUE(instance.Valid());
@@ -175,12 +196,13 @@ TEST_F(GlTest, FirstFrameConnectsOnceAndEveryFrameDraws) {
             << "frame " << frameNumber;
     }
 }
+#endif  // !_WIN32
 
 // Two instances of one library and instances of two libraries take turns
 // in one context; each draws its own picture.
 TEST_F(GlTest, InstancesOfOneAndOfTwoLibrariesEachDraw) {
-    const std::unique_ptr<hostkit::PluginLibrary> four = LoadLibrary(VARNELO4_PATH);
-    const std::unique_ptr<hostkit::PluginLibrary> eight = LoadLibrary(VARNELO8_PATH);
+    const std::unique_ptr<hostkit::PluginLibrary> four = LoadVariant(4);
+    const std::unique_ptr<hostkit::PluginLibrary> eight = LoadVariant(8);
     ASSERT_NE(four, nullptr);
     ASSERT_NE(eight, nullptr);
     const hostkit::PluginInstance instances[] = {hostkit::PluginInstance(*four),
@@ -207,16 +229,18 @@ TEST_F(GlTest, InstancesOfOneAndOfTwoLibrariesEachDraw) {
 // process (the loader has resolved nothing yet), and after drawing in one.
 // Neither may abort; the first context that answers afterwards decides.
 TEST(GlNoContext, FrameBeforeAnyContextDoesNotAbortAndTheNextContextDecides) {
-    const std::unique_ptr<hostkit::PluginLibrary> library = LoadLibrary(VARNELO4_PATH);
+    const std::unique_ptr<hostkit::PluginLibrary> library = LoadVariant(4);
     ASSERT_NE(library, nullptr);
     hostkit::PluginInstance instance(*library);
     ffgl::TextureRecord nothingYet{640, 360, 1024, 512, 1};
     const Frame early(nothingYet);
     EXPECT_EQ(instance.ProcessFrame(early.record), ffgl::kSuccess);
 
-    hostkit::EglContext::Made made = hostkit::EglContext::Create(640, 360);
-    if (made.noDisplay) GTEST_SKIP() << "no EGL display for OpenGL tests: " << made.reason;
+    hostkit::GlContext::Made made = hostkit::GlContext::Create(640, 360);
+    if (made.noDisplay) GTEST_SKIP() << "no display for OpenGL tests: " << made.reason;
     ASSERT_NE(made.context, nullptr) << made.reason;
+    if (tests::ContextVersion() < 13)
+        GTEST_SKIP() << "OpenGL " << tests::ContextString(GL_VERSION) << " is older than 1.3";
     const auto activeTexture = tests::Entry<PFNGLACTIVETEXTUREPROC>("glActiveTexture");
     const Picture picture = tests::MakePicture(640, 360, 1024, 512);
     const unsigned texture = hostkit::MakeTexture(1024, 512, picture.texels);
@@ -229,14 +253,14 @@ TEST(GlNoContext, FrameBeforeAnyContextDoesNotAbortAndTheNextContextDecides) {
 }
 
 TEST_F(GlTest, FrameAfterTheContextWasReleasedDoesNotAbort) {
-    const std::unique_ptr<hostkit::PluginLibrary> library = LoadLibrary(VARNELO4_PATH);
+    const std::unique_ptr<hostkit::PluginLibrary> library = LoadVariant(4);
     ASSERT_NE(library, nullptr);
     hostkit::PluginInstance instance(*library);
     const Picture picture = tests::MakePicture(kWidth, kHeight, 1024, 512);
     const Frame frame(tests::RecordFor(picture, Texture(picture)));
     ASSERT_EQ(instance.ProcessFrame(frame.record), ffgl::kSuccess);
 
-    hostkit::EglContext::ReleaseCurrent();
+    hostkit::GlContext::ReleaseCurrent();
     EXPECT_EQ(instance.ProcessFrame(frame.record), ffgl::kSuccess);
 
     ASSERT_TRUE(context->MakeCurrent());
@@ -262,7 +286,7 @@ void PrintTo(const BadFrame& frame, std::ostream* out) { *out << frame.name; }
 class BadFrames : public GlTest, public ::testing::WithParamInterface<BadFrame> {};
 
 TEST_P(BadFrames, AnswerFailureAndDrawNothing) {
-    const std::unique_ptr<hostkit::PluginLibrary> library = LoadLibrary(VARNELO4_PATH);
+    const std::unique_ptr<hostkit::PluginLibrary> library = LoadVariant(4);
     ASSERT_NE(library, nullptr);
     hostkit::PluginInstance instance(*library);
     const Picture picture = tests::MakePicture(kWidth, kHeight, 1024, 512);
@@ -272,14 +296,17 @@ TEST_P(BadFrames, AnswerFailureAndDrawNothing) {
     texture.hardwareHeight = bad.hardwareHeight;
     ffgl::TextureRecord* inputs[1] = {bad.nullFirstRecord ? nullptr : &texture};
     const ffgl::ProcessOpenGLRecord record{bad.count, 0, bad.nullArray ? nullptr : inputs};
-    const auto activeTexture = tests::Entry<PFNGLACTIVETEXTUREPROC>("glActiveTexture");
-    activeTexture(GL_TEXTURE1);
+    // Null in a context with one texture unit: no unit to leave active.
+    const auto activeTexture = tests::HostActiveTexture();
+    if (activeTexture != nullptr) activeTexture(GL_TEXTURE1);
     ClearTo(0.0f, 0.0f, 1.0f);
     const std::vector<std::uint32_t> before = context->ReadPixels();
 
     EXPECT_EQ(instance.ProcessFrame(record), ffgl::kFailure);
     EXPECT_TRUE(tests::SamePixels(before, context->ReadPixels(), kWidth));
-    EXPECT_EQ(Integer(GL_ACTIVE_TEXTURE), GL_TEXTURE1);
+    if (activeTexture != nullptr) {
+        EXPECT_EQ(Integer(GL_ACTIVE_TEXTURE), GL_TEXTURE1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -8,8 +8,11 @@
 // The decision is taken once per loaded library, and Mesa reads its version
 // and extension overrides when the process makes its first context: each
 // case needs a process of its own. CTest runs every case alone; a case that
-// finds another one before it in its process skips.
+// finds another one before it in its process skips. Built for Windows too,
+// where Wine's WGL runs Mesa and tools/check.d/46-windows-gl.sh runs each
+// case as a program run of its own, started with the case's overrides.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -19,6 +22,7 @@
 
 #include "GlTest.h"
 #include "PluginHost.h"
+#include "Plugins.h"
 
 namespace {
 
@@ -28,23 +32,26 @@ using tests::Picture;
 constexpr int kWidth = 640;
 constexpr int kHeight = 360;
 
+using tests::ContextString;
+using tests::ListsName;
+
 bool processTaken = false;  // a case has run in this process
 
-bool ListsName(const char* list, const std::string& name) {
-    const std::string padded = " " + std::string(list != nullptr ? list : "") + " ";
-    return padded.find(" " + name + " ") != std::string::npos;
-}
-
-// Sets a Mesa override for the process's first context, or clears it.
+// Sets a Mesa override for the process's first context, or clears it. A
+// Windows program cannot: under Wine, Mesa reads the Unix environment the
+// program was started with, which the program's own changes do not reach.
+// There the override must be given at the start, and is checked.
 void Override(const char* variable, const char* value) {
+#if defined(_WIN32)
+    ASSERT_STREQ(std::getenv(variable), value) << "start this case with " << variable << " set so";
+#else
     if (value != nullptr) {
         ASSERT_EQ(setenv(variable, value, 1), 0) << variable;
     } else {
         ASSERT_EQ(unsetenv(variable), 0) << variable;
     }
+#endif
 }
-
-const char* ContextString(GLenum name) { return reinterpret_cast<const char*>(glGetString(name)); }
 
 int ActiveUnit() {
     GLint active = -1;
@@ -74,18 +81,19 @@ protected:
 
     // Sets Mesa's version and extension overrides (null: none), makes the
     // process's first context, a compatibility one with a framebuffer of
-    // kWidth x kHeight, and an instance of Varnelo4.
+    // kWidth x kHeight, and an instance of Varnelo4. The host selects units
+    // as HostActiveTexture does; it cannot in a context that offers no way
+    // to (activeTexture stays null).
     void Start(const char* versionOverride, const char* extensionOverride) {
         ASSERT_NO_FATAL_FAILURE(Override("MESA_GL_VERSION_OVERRIDE", versionOverride));
         ASSERT_NO_FATAL_FAILURE(Override("MESA_EXTENSION_OVERRIDE", extensionOverride));
-        hostkit::EglContext::Made made = hostkit::EglContext::Create(kWidth, kHeight);
-        if (made.noDisplay) GTEST_SKIP() << "no EGL display for OpenGL tests: " << made.reason;
+        hostkit::GlContext::Made made = hostkit::GlContext::Create(kWidth, kHeight);
+        if (made.noDisplay) GTEST_SKIP() << "no display for OpenGL tests: " << made.reason;
         ASSERT_NE(made.context, nullptr) << made.reason;
         context = std::move(made.context);
-        activeTexture = tests::Entry<PFNGLACTIVETEXTUREPROC>("glActiveTexture");
-        ASSERT_NE(activeTexture, nullptr);
+        activeTexture = tests::HostActiveTexture();
         std::string error;
-        library = hostkit::PluginLibrary::Load(VARNELO4_PATH, &error);
+        library = hostkit::PluginLibrary::Load(tests::VariantWithSteps(4).path, &error);
         ASSERT_NE(library, nullptr) << error;
         instance = std::make_unique<hostkit::PluginInstance>(*library);
         ASSERT_TRUE(instance->Valid());
@@ -99,9 +107,13 @@ protected:
     }
 
     // One frame from a host that leaves `unit` active before it, drawn
-    // over a blue framebuffer.
+    // over a blue framebuffer. A host that cannot select units has unit 0.
     Outcome FrameFrom(int unit, const Frame& frame) const {
-        activeTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+        if (activeTexture != nullptr) {
+            activeTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+        } else {
+            EXPECT_EQ(unit, 0) << "the context offers no way to select a texture unit";
+        }
         glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
         const std::uint32_t answer = instance->ProcessFrame(frame.record);
@@ -113,7 +125,7 @@ protected:
     }
 
     const Picture picture = tests::MakePicture(kWidth, kHeight, 1024, 512);
-    std::unique_ptr<hostkit::EglContext> context;
+    std::unique_ptr<hostkit::GlContext> context;
     PFNGLACTIVETEXTUREPROC activeTexture = nullptr;
     std::unique_ptr<hostkit::PluginLibrary> library;
     std::unique_ptr<hostkit::PluginInstance> instance;
@@ -152,7 +164,10 @@ class GlOldVersion : public GlUnitDecision, public ::testing::WithParamInterface
 // coordinates only, so unit 1 samples at its own current coordinates,
 // (0, 0), everywhere: the framebuffer shows the picture's first pixel all
 // over. From unit 0, as a host of such a context has it, the picture
-// arrives unchanged.
+// arrives unchanged. Where the context offers no way to select a unit
+// (Wine's WGL hands out neither glActiveTexture nor glActiveTextureARB in
+// a 1.2 context that does not list GL_ARB_multitexture), a host has unit 0
+// alone, and only its frames are drawn.
 TEST_P(GlOldVersion, SkipsItAndDrawsOnTheActiveUnit) {
     Start("1.2", GetParam().extensionOverride);
     if (IsSkipped() || HasFatalFailure()) return;
@@ -167,7 +182,7 @@ TEST_P(GlOldVersion, SkipsItAndDrawsOnTheActiveUnit) {
     const std::vector<std::uint32_t> firstPixelAllOver(picture.expected.size(),
                                                        picture.expected[0]);
 
-    for (int frameNumber = 1; frameNumber <= 2; ++frameNumber) {
+    for (int frameNumber = 1; frameNumber <= 2 && activeTexture != nullptr; ++frameNumber) {
         const Outcome outcome = FrameFrom(1, *frame);
         EXPECT_EQ(outcome.answer, ffgl::kSuccess) << "frame " << frameNumber;
         EXPECT_EQ(outcome.activeUnit, 1) << "frame " << frameNumber;
@@ -191,28 +206,40 @@ INSTANTIATE_TEST_SUITE_P(
                       OldContext{"Version12WithoutMultitexture", "-GL_ARB_multitexture", false}),
     [](const ::testing::TestParamInfo<OldContext>& info) { return info.param.name; });
 
-// A core profile has no readable extension string: its frames skip the
-// call and leave the loader uninitialised. It has no immediate mode either,
-// so its quads only raise OpenGL errors. The first frame in a compatibility
-// context initialises the loader and calls glActiveTexture; from then on
-// the core profile's frames call it too, without being asked again.
-TEST_F(GlUnitDecision, CoreProfileSkipsUntilACompatibilityContextInitialises) {
+// A core profile has no immediate mode, so its quads only raise OpenGL
+// errors and draw nothing. What its frames decide follows its extension
+// string:
+// - unreadable (null, as OpenGL has a core profile answer; Mesa's EGL):
+//   they skip the call and leave the loader uninitialised. The first frame
+//   in a compatibility context initialises the loader and calls
+//   glActiveTexture; from then on the core profile's frames call it too,
+//   without being asked again.
+// - readable (Wine's WGL lists extensions in a core profile too): the first
+//   core frame initialises the loader at the core profile's version, 3.2 or
+//   later, and every frame calls glActiveTexture from then on.
+TEST_F(GlUnitDecision, CoreProfileFramesFollowItsExtensionString) {
     Start(nullptr, nullptr);
     if (IsSkipped() || HasFatalFailure()) return;
     const std::unique_ptr<Frame> compatibilityFrame = InputFrame();
-    hostkit::EglContext::Made made =
-        hostkit::EglContext::Create(kWidth, kHeight, hostkit::EglContext::Profile::kCore);
+    hostkit::GlContext::Made made =
+        hostkit::GlContext::Create(kWidth, kHeight, hostkit::GlContext::Profile::kCore);
     ASSERT_NE(made.context, nullptr) << made.reason;
-    const std::unique_ptr<hostkit::EglContext> core = std::move(made.context);
+    const std::unique_ptr<hostkit::GlContext> core = std::move(made.context);
     const std::unique_ptr<Frame> coreFrame = InputFrame();
-    ASSERT_EQ(ContextString(GL_EXTENSIONS), nullptr) << "the core profile lists its extensions";
+    const bool listsExtensions = ContextString(GL_EXTENSIONS) != nullptr;
+    std::printf("core profile: %s, extension string %s\n", ContextString(GL_VERSION),
+                listsExtensions ? "readable" : "unreadable");
+    const int unitAfterCoreFrames = listsExtensions ? 0 : 1;
+    const std::vector<std::uint32_t> blue(picture.expected.size(), 0xFFFF0000u);
     ClearErrors();
 
     for (int frameNumber = 1; frameNumber <= 2; ++frameNumber) {
         const Outcome outcome = FrameFrom(1, *coreFrame);
         EXPECT_EQ(outcome.answer, ffgl::kSuccess) << "core frame " << frameNumber;
-        EXPECT_EQ(outcome.activeUnit, 1) << "core frame " << frameNumber;
+        EXPECT_EQ(outcome.activeUnit, unitAfterCoreFrames) << "core frame " << frameNumber;
         ClearErrors();
+        EXPECT_TRUE(tests::SamePixels(blue, core->ReadPixels(), kWidth))
+            << "core frame " << frameNumber;
     }
 
     ASSERT_TRUE(context->MakeCurrent());

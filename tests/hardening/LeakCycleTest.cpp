@@ -38,12 +38,14 @@ int OneCycle(const hostkit::PluginLibrary& library, std::uint32_t stepCount, int
     return 5;
 }
 
-// Datagrams from this test's instances until `quietMs` pass without one;
-// those of other senders on the machine are not counted.
-int ReceiveOwn(tests::UdpReceiver& receiver, int quietMs) {
+// Up to `wanted` datagrams from this test's instances, each waited for at
+// most `timeoutMs`; those of other senders on the machine are passed over.
+int ReceiveOwn(tests::UdpReceiver& receiver, int wanted, int timeoutMs) {
     int own = 0;
-    for (const auto& datagram : receiver.ReceiveAll(quietMs)) {
-        const auto decoded = tests::DecodeOsc(datagram);
+    while (own < wanted) {
+        const auto datagram = receiver.Receive(timeoutMs);
+        if (!datagram) break;
+        const auto decoded = tests::DecodeOsc(*datagram);
         if (decoded && decoded->address.rfind("/cycle/", 0) == 0) ++own;
     }
     return own;
@@ -64,9 +66,10 @@ TEST_P(LeakCycleTest, ThousandInstancesLeaveNoHandleOrDatagramBehind) {
         for (int cycle = 0; cycle < kCycles; ++cycle) {
             sent += OneCycle(*library, GetParam(), cycle);
             // Read as we go, so that no datagram is dropped for want of room.
-            if (cycle % 20 == 19) received += ReceiveOwn(receiver, 50);
+            if (cycle % 20 == 19) received += ReceiveOwn(receiver, sent - received, 1000);
         }
-        received += ReceiveOwn(receiver, 200);
+        received += ReceiveOwn(receiver, sent - received, 1000);
+        received += ReceiveOwn(receiver, 1, 200);  // one too many, if any came
         EXPECT_EQ(sent, 5 * kCycles);
         EXPECT_EQ(received, sent);
         EXPECT_EQ(library->Call32(ffgl::kDeinitialise), ffgl::kSuccess);
@@ -74,6 +77,9 @@ TEST_P(LeakCycleTest, ThousandInstancesLeaveNoHandleOrDatagramBehind) {
     EXPECT_EQ(hostkit::OpenHandles(), handlesBefore);
 }
 
-INSTANTIATE_TEST_SUITE_P(Variants, LeakCycleTest, ::testing::Values(4u, 32u), tests::VariantName());
+INSTANTIATE_TEST_SUITE_P(Variants, LeakCycleTest,
+                         ::testing::Values(tests::AllVariants().front().stepCount,
+                                           tests::AllVariants().back().stepCount),
+                         tests::VariantName());
 
 }  // namespace

@@ -145,7 +145,9 @@ TEST_P(LoadTest, EveryDueValueArrivesOnceAndInOrder) {
     library->Call(ffgl::kDeinitialise);
 }
 
-INSTANTIATE_TEST_SUITE_P(SmallestAndLargest, LoadTest, ::testing::Values(4u, 32u),
+INSTANTIATE_TEST_SUITE_P(SmallestAndLargest, LoadTest,
+                         ::testing::Values(tests::AllVariants().front().stepCount,
+                                           tests::AllVariants().back().stepCount),
                          [](const auto& info) { return "N" + std::to_string(info.param); });
 
 }  // namespace

@@ -123,15 +123,15 @@ TEST_P(OscOutput, UnreadableTextAddressIsIgnored) {
 
 // Through plugMain, on every variant: one datagram per step entered, with
 // that step's value, and "Run" displaying the step it stands in.
-class EveryVariant : public SequencerFixture, public ::testing::TestWithParam<std::uint32_t> {
+class EveryVariant : public SequencerFixture, public ::testing::TestWithParam<tests::Variant> {
 protected:
     void SetUp() override {
-        Start(GetParam());
+        Start(GetParam().stepCount);
         instance->Set(kCommand, "/step f");
     }
 };
 
-INSTANTIATE_TEST_SUITE_P(Variants, EveryVariant, ::testing::Values(4u, 8u, 16u, 32u),
+INSTANTIATE_TEST_SUITE_P(Variants, EveryVariant, ::testing::ValuesIn(tests::AllVariants()),
                          tests::VariantName());
 
 TEST_P(EveryVariant, OneDatagramPerStepEntered) {

@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "StepEngine.h"
+#include "Variants.h"
 
 namespace {
 
@@ -75,15 +79,24 @@ void RunCase(const Case& c) {
     }
 }
 
-void RunCase(const Case& c) {
-    switch (c.steps) {
-    case 4: return RunCase<4>(c);
-    case 8: return RunCase<8>(c);
-    case 16: return RunCase<16>(c);
-    case 32: return RunCase<32>(c);
-    default: FAIL() << c.name << ": no engine for " << c.steps << " steps";
-    }
+// The engine of each step count the plug-ins are built with.
+constexpr auto kBuiltStepCounts = std::make_index_sequence<std::size(kVariantStepCounts)>();
+
+template <std::size_t... Index>
+void RunCase(const Case& c, std::index_sequence<Index...>) {
+    // Runs the case on the engine of `steps` when that is the case's count.
+    const auto runOn = [&c](auto steps) {
+        constexpr std::uint32_t kSteps = decltype(steps)::value;
+        if (c.steps != kSteps) return false;
+        RunCase<kSteps>(c);
+        return true;
+    };
+    const bool built =
+        (runOn(std::integral_constant<std::uint32_t, kVariantStepCounts[Index]>()) || ...);
+    if (!built) FAIL() << c.name << ": no variant is built with " << c.steps << " steps";
 }
+
+void RunCase(const Case& c) { RunCase(c, kBuiltStepCounts); }
 
 // A fresh engine stands at "Run" 0 (step 1) with steps 0, 0.25, 0.5, 0.75
 // and "Loop end" 1.0 for N = 4.
@@ -187,11 +200,11 @@ void WalkEveryStep() {
     for (std::uint32_t step = 1; step < N; ++step) EXPECT_EQ(sent[step - 1], engine.StepValue(step));
 }
 
-TEST(StepRuleEveryVariant, WalkingRunSendsEachStepOnce) {
-    WalkEveryStep<4>();
-    WalkEveryStep<8>();
-    WalkEveryStep<16>();
-    WalkEveryStep<32>();
+template <std::size_t... Index>
+void WalkEveryVariant(std::index_sequence<Index...>) {
+    (WalkEveryStep<kVariantStepCounts[Index]>(), ...);
 }
+
+TEST(StepRuleEveryVariant, WalkingRunSendsEachStepOnce) { WalkEveryVariant(kBuiltStepCounts); }
 
 }  // namespace

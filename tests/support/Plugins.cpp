@@ -1,6 +1,9 @@
 #include "Plugins.h"
 
+#include <iterator>
 #include <stdexcept>
+
+#include "VariantPaths.h"
 
 namespace tests {
 
@@ -12,17 +15,24 @@ std::string& Folder() {
     return folder;
 }
 
+// Where a variant's library is: where this build made it, or in the folder
+// set, by its file name.
+std::string PathOf(const std::string& built) {
+    if (Folder().empty()) return built;
+    return Folder() + built.substr(built.find_last_of("/\\") + 1);
+}
+
 }  // namespace
 
 void SetPluginFolder(const std::string& folder) { Folder() = folder + "/"; }
 
 const std::vector<Variant>& AllVariants() {
-    static const std::vector<Variant> variants = {
-        {4, Folder() + VARNELO4_PATH},
-        {8, Folder() + VARNELO8_PATH},
-        {16, Folder() + VARNELO16_PATH},
-        {32, Folder() + VARNELO32_PATH},
-    };
+    static const std::vector<Variant> variants = [] {
+        std::vector<Variant> all;
+        for (std::size_t at = 0; at < std::size(kVariantStepCounts); ++at)
+            all.push_back({kVariantStepCounts[at], PathOf(kVariantPaths[at])});
+        return all;
+    }();
     return variants;
 }
 

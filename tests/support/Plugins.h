@@ -1,4 +1,4 @@
-// The four built plug-in libraries, for tests that run over every variant.
+// The built plug-in libraries, for tests that run over every variant.
 #pragma once
 
 #include <cstdint>
@@ -30,7 +30,7 @@ struct Variant {
     ParameterIndex Index() const { return {stepCount}; }
 };
 
-// Varnelo4, Varnelo8, Varnelo16, Varnelo32, in that order.
+// Every variant of the build (Variants.h), in ascending step count.
 const std::vector<Variant>& AllVariants();
 // For a program told at run time where the libraries are (the Windows test
 // program, by its command line): their folder, before which the file names

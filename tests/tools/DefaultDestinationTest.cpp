@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "HostProcess.h"
+#include "PlotXml.h"
 #include "Plugins.h"
 #include "UdpReceiver.h"
-#include "XmlChecker.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ TEST(CommandReport, AnAddressWithoutALeadingSlashIsWarnedOfAndItsDatagramsAreInv
          {bad + "\"\" ,f 0", bad + "\"\" ,f 0.5"}},
         {{"Varnelo8", "--set", "OSC command=scene i[1:12]", "--run", "0", "0.25", "1"},
          "address \"scene\" int32 range 1 12",
-         "--set \"OSC command=/scene i[1:12]\"",
+         "e.g. \"/scene i[1:12]\"",
          {"invalid 16 bytes: address does not begin with \"/\": scene ,i 1",
           "invalid 16 bytes: address does not begin with \"/\": scene ,i 4",
           "invalid 16 bytes: address does not begin with \"/\": scene ,i 12"}},
@@ -150,6 +150,15 @@ TEST(CommandReport, ARefusedUrlIsWarnedOfAndNothingIsSent) {
         EXPECT_NE(warnings[0].find("the plug-in sends nothing at all"), std::string::npos)
             << warnings[0];
         EXPECT_EQ(run.SummaryField("listen"), "no");
+        EXPECT_EQ(run.SummaryField("due"), "2");
+        // The summary says so too, not where the values would have gone.
+        const std::vector<std::string> hints = run.LinesAfter("hint");
+        ASSERT_EQ(hints.size(), 1u) << run.out;
+        EXPECT_EQ(hints[0].rfind("none of the 2 values due went out: the command's destination "
+                                 "URL is refused",
+                                 0),
+                  0u)
+            << hints[0];
         EXPECT_EQ(receiver.ReceiveAll(), std::vector<tests::Bytes>{});
     }
 }
@@ -158,7 +167,8 @@ TEST(CommandReport, ARefusedUrlIsWarnedOfAndNothingIsSent) {
 
 // --listen names the port of a plug-in built for another one. Told a port
 // where this build's plug-in does not send, the host hears nothing and
-// says so, with what to do; the datagrams went to the built-in port.
+// says so, naming --listen as the cause and what to do; the datagrams went
+// to the built-in port.
 TEST(Listening, NothingArrivingWhereTheHostListensIsToldWithAHint) {
     tests::UdpReceiver receiver{kBuiltInPort};
     ASSERT_TRUE(receiver.Bound());
@@ -176,7 +186,14 @@ TEST(Listening, NothingArrivingWhereTheHostListensIsToldWithAHint) {
                              0),
               0u)
         << hints[0];
-    EXPECT_NE(hints[0].find("--listen PORT"), std::string::npos) << hints[0];
+    // The hint names --listen as the cause, and where the plug-in sends.
+    EXPECT_NE(hints[0].find("--listen " + std::to_string(port) +
+                            " listens for a plug-in built to send to port " + std::to_string(port) +
+                            ", and the plug-ins of this build send to 127.0.0.1:7000"),
+              std::string::npos)
+        << hints[0];
+    EXPECT_EQ(hints[0].find("a plug-in built for another destination"), std::string::npos)
+        << hints[0];
     EXPECT_EQ(receiver.ReceiveAll().size(), 2u);
 }
 
@@ -208,9 +225,10 @@ TEST(Plot, DatagramsThatAreNotOscArePointsOfTheirOwn) {
     std::stringstream svg;
     svg << file.rdbuf();
     std::remove(path.c_str());
-    tests::XmlChecker checker;
-    ASSERT_TRUE(checker.Check(svg.str())) << checker.error();
-    const std::vector<const tests::Element*> points = tests::DatagramCircles(checker.elements());
+    std::vector<tests::Element> elements;
+    std::string error;
+    ASSERT_TRUE(tests::ReadXml(svg.str(), &elements, &error)) << error;
+    const std::vector<const tests::Element*> points = tests::DatagramCircles(elements);
     ASSERT_EQ(points.size(), 2u);
     for (const tests::Element* point : points) EXPECT_EQ(point->attributes.at("class"), "invalid");
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "StepMirror.h"
 #include "Text.h"
 #include "UdpReceiver.h"
+#include "Variants.h"
 
 namespace {
 
@@ -163,7 +165,7 @@ TEST(DatagramLine, AnAddressWithoutALeadingSlashIsInvalidAndShownWhole) {
 // what it answers is tested with the rule itself (tests/sequencer). Here:
 // that each count gets its own, and "Loop end" lies after the last step.
 TEST(StepMirror, TakesTheStepCountOfEachBuild) {
-    for (const std::uint32_t steps : {4u, 8u, 16u, 32u}) {
+    for (const std::uint32_t steps : kVariantStepCounts) {
         SCOPED_TRACE(steps);
         std::optional<varnelohost::StepMirror> mirror = varnelohost::StepMirror::ForSteps(steps);
         ASSERT_TRUE(mirror.has_value());
@@ -178,7 +180,9 @@ TEST(StepMirror, TakesTheStepCountOfEachBuild) {
         mirror->SetStepFollow(true);
         EXPECT_EQ(mirror->SetStep(0, 0.5f), 0.5f);
     }
-    for (const std::uint32_t steps : {0u, 1u, 5u, 64u})
+    // Counts no plug-in is built with: none, no power of two, beyond the largest.
+    const std::uint32_t largest = std::end(kVariantStepCounts)[-1];
+    for (const std::uint32_t steps : {0u, 3u, largest + 1, 2 * largest})
         EXPECT_FALSE(varnelohost::StepMirror::ForSteps(steps).has_value()) << steps;
 }
 
@@ -366,6 +370,188 @@ TEST(ExplainCommand, ATabWhereTheBlankBelongsGetsTheBlankInItsPlace) {
         << report.warnings[0];
 }
 
+// ---- typos and the command as meant ------------------------------------------
+
+// What a command sends, as the plug-in's parser reads it.
+struct Sends {
+    std::string url;  // "osc.udp://HOST:PORT"; "" for the built-in destination
+    std::string address;
+    bool integer;
+    float min;
+    float max;
+};
+
+struct TypoCase {
+    std::string typed;
+    std::string warning;     // a distinctive part of the first warning
+    std::string suggestion;  // the command as meant; "" when the host cannot tell
+    Sends meant;             // what the suggestion sends
+};
+
+void PrintTo(const TypoCase& test, std::ostream* out) { *out << varnelohost::Quote(test.typed); }
+
+const std::vector<TypoCase>& TypoCases() {
+    const Sends scene{"", "/scene", true, 1.0f, 12.0f};
+    const Sends fader{"", "/fader", false, 0.0f, 255.0f};
+    const Sends fader01{"", "/fader", false, 0.0f, 1.0f};
+    const Sends x9000{"osc.udp://127.0.0.1:9000", "/x", false, 0.0f, 1.0f};
+    const Sends a01{"", "/a", false, 0.0f, 1.0f};
+    const Sends a255{"", "/a", false, 0.0f, 255.0f};
+    static const std::vector<TypoCase> cases = {
+        // A range in the wrong brackets, or in none: int32 0..1 goes out.
+        {"/scene i(1:12)", "\"(1:12)\" stands in round brackets", "/scene i[1:12]", scene},
+        {"/scene i{1:12}", "stands in curly brackets", "/scene i[1:12]", scene},
+        {"/scene i<1:12>", "stands in angle brackets", "/scene i[1:12]", scene},
+        {"/scene i 1:12", "\"1:12\" follow the type letter without square brackets",
+         "/scene i[1:12]", scene},
+        {"/scene i1:12", "the plug-in sends int32 0..1 to \"/scene\"", "/scene i[1:12]", scene},
+        {"/scene 1:12",
+         "no type letter follows the blank",
+         "/scene f[1:12]",
+         {"", "/scene", false, 1.0f, 12.0f}},
+        {"/scene i\xEF\xBC\xBB"
+         "1:12\xEF\xBC\xBD",
+         "full-width \"\xEF\xBC\xBB\" and full-width \"\xEF\xBC\xBD\"", "/scene i[1:12]", scene},
+        {"/scene i[1\xEF\xBC\x9A"
+         "12]",
+         "\"\xEF\xBC\x9A\", which the plug-in does not read", "/scene i[1:12]", scene},
+        {"/a f[\xE2\x88\x92"
+         "1:1]",
+         "a minus sign, U+2212",
+         "/a f[-1:1]",
+         {"", "/a", false, -1.0f, 1.0f}},
+        // Blanks.
+        {"/layer 1/opacity f",
+         "the address \"/layer 1/opacity\" holds a blank",
+         "/layer1/opacity f",
+         {"", "/layer1/opacity", false, 0.0f, 1.0f}},
+        {"/my fader f[0:255]",
+         "sends float32 0..255 to \"/my\"",
+         "/myfader f[0:255]",
+         {"", "/myfader", false, 0.0f, 255.0f}},
+        {"/scene  i[1:12]", "more than one blank follows the address", "/scene i[1:12]", scene},
+        {"/scene \ti[1:12]", "the type letter \"\\t\"", "/scene i[1:12]", scene},
+        {"/fader\tf[0:255]", "\"\\t\" where a blank belongs", "/fader f[0:255]", fader},
+        {" /fader f[0:255]", "begins with a blank", "/fader f[0:255]", fader},
+        {"\t/fader f[0:255]", "begins with \"\\t\"", "/fader f[0:255]", fader},
+        {"/fader\xC2\xA0"
+         "f[0:255]",
+         "a non-breaking space (U+00A0) where a blank belongs", "/fader f[0:255]", fader},
+        {"/scene\xE3\x80\x80i[1:12]", "an ideographic (full-width) space (U+3000)",
+         "/scene i[1:12]", scene},
+        {"/fader f[0:255]\xE2\x80\x8B", "a zero-width space (U+200B), invisible", "/fader f[0:255]",
+         fader},
+        // The destination without "osc.udp://": all of it is the address.
+        {"udp://127.0.0.1:9000/x f", "begin the destination with osc.udp://",
+         "osc.udp://127.0.0.1:9000/x f", x9000},
+        {"127.0.0.1:9000/x f", "without \"osc.udp://\" in front", "osc.udp://127.0.0.1:9000/x f",
+         x9000},
+        {"localhost:9000/x f", "built-in destination with all of it as the address",
+         "osc.udp://localhost:9000/x f", x9000},
+        {"OSC.UDP://127.0.0.1:9000/x f", "only \"osc.udp://\", in lower case",
+         "osc.udp://127.0.0.1:9000/x f", x9000},
+        {"osc.udp:/127.0.0.1:9000/x f", "\"osc.udp:/127.0.0.1:9000\"",
+         "osc.udp://127.0.0.1:9000/x f", x9000},
+        // A URL the plug-in refuses: nothing at all goes out.
+        {"osc.UDP://127.0.0.1:9000/x f", "its protocol is not osc.udp",
+         "osc.udp://127.0.0.1:9000/x f", x9000},
+        {"osc.tcp://127.0.0.1:9000/x f", "the plug-in sends nothing at all",
+         "osc.udp://127.0.0.1:9000/x f", x9000},
+        {"osc.udp://127.0.0.1/x f",
+         "no port from 1 to 65535",
+         "osc.udp://127.0.0.1:7000/x f",
+         {"osc.udp://127.0.0.1:7000", "/x", false, 0.0f, 1.0f}},
+        {"osc.udp://127.0.0.1:9000 f[0:1]",
+         "no OSC address",
+         "osc.udp://127.0.0.1:9000/fader f[0:1]",
+         {"osc.udp://127.0.0.1:9000", "/fader", false, 0.0f, 1.0f}},
+        {"osc.udp://lights.local:9000/x f", "neither an IPv4 address", "", {}},
+        // Pasted text: a byte-order mark, quotes.
+        {"\xEF\xBB\xBF/fader f[0:255]", "a byte-order mark (U+FEFF), invisible", "/fader f[0:255]",
+         fader},
+        {"\xE2\x80\x9C/fader f[0:255]\xE2\x80\x9D",
+         "curly quotes \xE2\x80\x9C and \xE2\x80\x9D, which the plug-in keeps", "/fader f[0:255]",
+         fader},
+        {"\xE2\x80\x98/fader f[0:255]\xE2\x80\x99",
+         "sends float32 0..255 to \"\xE2\x80\x98/fader\"", "/fader f[0:255]", fader},
+        {"\"/fader f[0:255]\"", "the command stands in quotes", "/fader f[0:255]", fader},
+        // The type letter.
+        {"/fader,f[0:1]", "\",f\" where a blank and the type letter belong", "/fader f[0:1]",
+         fader01},
+        {"/fader ,i[1:12]",
+         "the comma for the type letter, so it sends float32",
+         "/fader i[1:12]",
+         {"", "/fader", true, 1.0f, 12.0f}},
+        {"/fader[0:255]", "the command has no blank", "/fader f[0:255]", fader},
+        {"/a I[0:1]", "\"I\" is upper-case", "/a i[0:1]", {"", "/a", true, 0.0f, 1.0f}},
+        {"/a F[0:1]", "\"F\" is upper-case", "/a f[0:1]", a01},
+        {"/a [0:1]", "without a type letter", "/a f[0:1]", a01},
+        {"/a x[0:1]", "\"x\" is neither i (int32) nor f (float32)", "/a f[0:1]", a01},
+        {"/a double[0:1]", "\"d\" is neither", "/a f[0:1]", a01},
+        {"/a f x", "goes on after its type letter with \"x\"", "/a f", a01},
+        // The address.
+        {"fader f[0:255]", "\"fader\" does not begin with \"/\"", "/fader f[0:255]", fader},
+        // The range.
+        {"/a f[0,5:1]",
+         "min \"0,5\" is not wholly a number",
+         "/a f[0.5:1]",
+         {"", "/a", false, 0.5f, 1.0f}},
+        {"/a f[0,255]", "has no \":\" between min and max", "/a f[0:255]", a255},
+        {"/a f[0-255]", "has no \":\"", "/a f[0:255]", a255},
+        {"/a f[0..255]", "has no \":\"", "/a f[0:255]", a255},
+        {"/a f[:255]", "has nothing before its \":\"", "/a f[0:255]", a255},
+        {"/a f[0:255", "has no closing \"]\"", "/a f[0:255]", a255},
+        {"/a f[0:255] extra", "goes on after its range with \"extra\"", "/a f[0:255]", a255},
+        {"/a f[nan:1]", "is not a finite number", "", {}},
+        {"/a i[0:1e10]", "lies beyond int32", "", {}},
+        {"a i[x:y]", "does not begin with \"/\"", "", {}},
+        // More than one mistake: the suggestion mends them all.
+        {"\xE2\x80\x9C"
+         "scene i(1:12)\xE2\x80\x9D",
+         "curly quotes", "/scene i[1:12]", scene},
+        {"/layer 1/opacity  f(0:1)",
+         "holds a blank",
+         "/layer1/opacity f[0:1]",
+         {"", "/layer1/opacity", false, 0.0f, 1.0f}},
+    };
+    return cases;
+}
+
+class TypoTest : public ::testing::TestWithParam<TypoCase> {};
+
+// Each typo gets a warning that names it; each hint ends with the command
+// as meant, which itself reads with no warning and sends what was meant.
+// Where the host cannot tell what was meant, no command is suggested.
+TEST_P(TypoTest, IsWarnedOfAndTheSuggestionReadsClean) {
+    const TypoCase& test = GetParam();
+    const varnelohost::CommandReport report = varnelohost::ExplainCommand(test.typed, false);
+    ASSERT_FALSE(report.warnings.empty());
+    EXPECT_NE(report.warnings[0].find(test.warning), std::string::npos) << report.warnings[0];
+    EXPECT_EQ(report.suggestion, test.suggestion);
+    for (const std::string& warning : report.warnings) {
+        const std::size_t example = warning.find(", e.g. \"" + test.suggestion + "\"");
+        if (test.suggestion.empty()) {
+            EXPECT_EQ(warning.find("e.g. \"/"), std::string::npos) << warning;
+            EXPECT_EQ(warning.find("e.g. \"osc."), std::string::npos) << warning;
+        } else {
+            EXPECT_EQ(example, warning.size() - test.suggestion.size() - 9) << warning;
+        }
+    }
+    if (test.suggestion.empty()) return;
+
+    const varnelohost::CommandReport meant = varnelohost::ExplainCommand(test.suggestion, false);
+    EXPECT_EQ(meant.warnings, std::vector<std::string>{});
+    EXPECT_EQ(meant.suggestion, "");
+    EXPECT_EQ(meant.TargetUrl(), test.meant.url);
+    EXPECT_EQ(meant.target == varnelohost::Target::kBuiltIn, test.meant.url.empty());
+    EXPECT_EQ(meant.address, test.meant.address);
+    EXPECT_EQ(meant.integer, test.meant.integer);
+    EXPECT_EQ(meant.rangeMin, test.meant.min);
+    EXPECT_EQ(meant.rangeMax, test.meant.max);
+}
+
+INSTANTIATE_TEST_SUITE_P(Typos, TypoTest, ::testing::ValuesIn(TypoCases()));
+
 // Where the plug-in sends, as its parser reads the URL.
 TEST(ExplainCommand, NamesWhereThePlugInSends) {
     using varnelohost::Target;
@@ -498,22 +684,112 @@ TEST(SilenceHint, SaysNothingArrivedAndWhereItMoreLikelyWent) {
     const varnelohost::CommandReport plain = varnelohost::ExplainCommand("/a f", false);
     const varnelohost::CommandReport url =
         varnelohost::ExplainCommand("osc.udp://127.0.0.1:9000/a f", false);
-    const std::string builtIn = varnelohost::SilenceHint(7000, 4, &plain);
-    EXPECT_EQ(builtIn.rfind("nothing arrived at 127.0.0.1:7000, though the plug-in was due to "
-                            "send 4 values: a plug-in built for another destination sends there",
-                            0),
-              0u)
-        << builtIn;
-    EXPECT_NE(builtIn.find("give --listen PORT"), std::string::npos) << builtIn;
-    EXPECT_NE(varnelohost::SilenceHint(7000, 1, nullptr).find("due to send 1 value:"),
-              std::string::npos);
-    EXPECT_NE(varnelohost::SilenceHint(9000, 2, &url).find("reads no destination URL"),
-              std::string::npos);
-    EXPECT_EQ(varnelohost::SilenceHint(7000, std::nullopt, &plain)
-                  .rfind("nothing arrived at 127.0.0.1:7000: ", 0),
-              0u)
-        << "without a count";
-    EXPECT_EQ(varnelohost::SilenceHint(7000, 0, &plain), "") << "nothing was due";
+    const varnelohost::ListenRequest none;
+    const varnelohost::ListenRequest listen9000{true, 9000};
+    const varnelohost::ListenRequest listen7000{true, 7000};
+    const varnelohost::BuiltInDestination builtIn{"127.0.0.1", 7000};
+    const struct {
+        const char* what;
+        std::uint16_t port;
+        std::optional<std::uint64_t> due;
+        const varnelohost::CommandReport* command;
+        varnelohost::ListenRequest request;
+        std::string start;  // "" for no hint at all
+        std::string part;
+    } cases[] = {
+        {"the built-in port", 7000, 4, &plain, none,
+         "nothing arrived at 127.0.0.1:7000, though the plug-in was due to send 4 values: a "
+         "plug-in built for another destination sends there",
+         "give --listen PORT"},
+        {"one value, no command", 7000, 1, nullptr, none, "", "due to send 1 value:"},
+        {"a URL", 9000, 2, &url, none, "", "reads no destination URL"},
+        {"no count", 7000, std::nullopt, &plain, none, "nothing arrived at 127.0.0.1:7000: ", ""},
+        // --listen that heard nothing is the likely cause, and said to be.
+        {"--listen", 9000, 2, &plain, listen9000,
+         "nothing arrived at 127.0.0.1:9000, though the plug-in was due to send 2 values: "
+         "--listen 9000 listens for a plug-in built to send to port 9000, and the plug-ins of "
+         "this build send to 127.0.0.1:7000",
+         "leave --listen out for them"},
+        {"--listen at the built-in port", 7000, 2, &plain, listen7000, "", "give --listen PORT"},
+        {"nothing due", 7000, 0, &plain, none, "", ""},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        const std::string hint =
+            varnelohost::SilenceHint(test.port, test.due, test.command, test.request, builtIn);
+        if (test.start.empty() && test.part.empty()) {
+            EXPECT_EQ(hint, "") << "nothing was due";
+            continue;
+        }
+        EXPECT_EQ(hint.rfind(test.start, 0), 0u) << hint;
+        EXPECT_NE(hint.find(test.part), std::string::npos) << hint;
+        EXPECT_EQ(hint.find('\n'), std::string::npos);
+    }
+    const std::string listened = varnelohost::SilenceHint(9000, 2, &plain, listen9000, builtIn);
+    EXPECT_EQ(listened.find("a plug-in built for another destination"), std::string::npos)
+        << "--listen is the cause, not the plug-in's build: " << listened;
+}
+
+// The host did not listen: for a refused URL, that nothing went out and
+// the command as meant; else where the values due went, and how many.
+TEST(UnheardHint, SaysWhereTheValuesWentOrThatNoneWentOut) {
+    const varnelohost::CommandReport refused =
+        varnelohost::ExplainCommand("osc.tcp://127.0.0.1:9000/a f", false);
+    const varnelohost::CommandReport unmendable =
+        varnelohost::ExplainCommand("osc.udp://lights.local:9000/a f", false);
+    const varnelohost::CommandReport plain = varnelohost::ExplainCommand("/a f", false);
+    const struct {
+        const char* what;
+        std::string sendsTo;
+        std::optional<std::uint64_t> due;
+        const varnelohost::CommandReport* command;
+        std::string hint;  // "" for none
+    } cases[] = {
+        {"a refused URL", "", 4, &refused,
+         "none of the 4 values due went out: the command's destination URL is refused, and with "
+         "it the plug-in sends nothing at all; correct the command, e.g. "
+         "\"osc.udp://127.0.0.1:9000/a f\""},
+        {"a refused URL the host cannot mend", "", 1, &unmendable,
+         "the value due did not go out: the command's destination URL is refused, and with it "
+         "the plug-in sends nothing at all; correct the URL as the warning says"},
+        {"a refused URL, nothing due", "", 0, &refused,
+         "the plug-in sends nothing: the command's destination URL is refused, and with it the "
+         "plug-in sends nothing at all; correct the command, e.g. "
+         "\"osc.udp://127.0.0.1:9000/a f\""},
+        {"--no-listen", "127.0.0.1:7000", 8, &plain,
+         "not listening here: the plug-in was due to send 8 values to 127.0.0.1:7000, for "
+         "whatever receives there"},
+        {"another machine", "192.0.2.1:9", std::nullopt, &plain,
+         "not listening here: the plug-in sends to 192.0.2.1:9"},
+        {"nowhere known", "", 3, nullptr, ""},
+    };
+    for (const auto& test : cases) {
+        EXPECT_EQ(varnelohost::UnheardHint(test.sendsTo, test.due, test.command), test.hint)
+            << test.what;
+    }
+}
+
+// Where the plug-in sends, as the host tells it, for every kind of command.
+TEST(DecideListening, SaysWhereThePlugInSends) {
+    const varnelohost::BuiltInDestination builtIn{"127.0.0.1", 7000};
+    const struct {
+        std::string command;
+        varnelohost::ListenRequest request;
+        std::string sendsTo;
+    } cases[] = {
+        {"/a f", {}, "127.0.0.1:7000"},
+        {"/a f", {true, 9000}, "127.0.0.1:9000"},
+        {"/a f", {false, {}}, "127.0.0.1:7000"},
+        {"osc.udp://localhost:9001/a f", {}, "127.0.0.1:9001"},
+        {"osc.udp://192.0.2.1:9/a f", {false, {}}, "192.0.2.1:9"},
+        {"osc.tcp://127.0.0.1:9000/a f", {}, ""},
+    };
+    for (const auto& test : cases) {
+        const varnelohost::CommandReport report = varnelohost::ExplainCommand(test.command, false);
+        EXPECT_EQ(varnelohost::DecideListening(test.request, &report, builtIn).sendsTo,
+                  test.sendsTo)
+            << test.command;
+    }
 }
 
 // ---- text for the terminal ---------------------------------------------------
@@ -552,7 +828,7 @@ TEST(NearestPluginName, SuggestsTheNameMostLikelyMeant) {
         {"Varnelo5", "Varnelo4"},
         {"Varnelo6", "Varnelo4"},
         {"Varnelo12", "Varnelo8"},
-        {"Varnelo64", "Varnelo32"},
+        {"Varnelo33", "Varnelo32"},
         {"Varnel08", "Varnelo8"},
         {"Vanrelo16", "Varnelo16"},
         {"Varnelo 5", "Varnelo4"},
@@ -614,6 +890,46 @@ TEST(LiveView, MarksTheCurrentStep) {
                 << markers << "\n"
                 << labels;
         }
+    }
+}
+
+// The last line says what became of the values: the last datagram, or
+// that the plug-in sends nothing, or where they went when not heard here.
+TEST(LiveView, TheSentLineTellsWhatBecameOfTheValues) {
+    const struct {
+        const char* what;
+        varnelohost::Delivery delivery;
+        std::string lastSent;
+        std::string line;  // without escape sequences
+    } cases[] = {
+        {"listening",
+         {"127.0.0.1:7000", "127.0.0.1:7000", false},
+         "/a ,f 1",
+         " sent  /a ,f 1   3 datagrams"},
+        {"listening, nothing yet",
+         {"127.0.0.1:7000", "127.0.0.1:7000", false},
+         "",
+         " sent  nothing yet"},
+        {"a refused URL",
+         {"", "", true},
+         "",
+         " sent  nothing: the destination URL is refused   2 values due"},
+        {"not listening",
+         {"", "127.0.0.1:7000", false},
+         "",
+         " sent  to 127.0.0.1:7000, not listened to here   2 values due"},
+    };
+    for (const auto& test : cases) {
+        varnelohost::PanelState panel = Panel(4, 1);
+        panel.delivery = test.delivery;
+        panel.lastSent = test.lastSent;
+        panel.received = 3;
+        panel.due = 2;
+        std::string line = varnelohost::RenderPanel(panel, true, 200).back();
+        for (std::size_t escape = line.find('\x1b'); escape != std::string::npos;
+             escape = line.find('\x1b'))
+            line.erase(escape, line.find('m', escape) + 1 - escape);
+        EXPECT_EQ(line, test.line) << test.what;
     }
 }
 

@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "HostProcess.h"
+#include "PlotXml.h"
 #include "Plugins.h"
 #include "UdpReceiver.h"
-#include "XmlChecker.h"
 
 namespace {
 
@@ -553,9 +553,10 @@ std::vector<tests::Element> ReadPlot(const HostRun& run, const std::string& path
     EXPECT_TRUE(file.good()) << path;
     std::stringstream svg;
     svg << file.rdbuf();
-    tests::XmlChecker checker;
-    EXPECT_TRUE(checker.Check(svg.str())) << checker.error();
-    return checker.elements();
+    std::vector<tests::Element> elements;
+    std::string error;
+    EXPECT_TRUE(tests::ReadXml(svg.str(), &elements, &error)) << error;
+    return elements;
 }
 
 // The file read back: exactly one point per datagram the run printed.
@@ -617,6 +618,131 @@ TEST(Plot, EachValueStandsOverTheStepItWasSentFor) {
         EXPECT_GE(x, left - 2.0) << received[at];
         EXPECT_LT(x, left + std::stod(bar.attributes.at("width"))) << received[at];
     }
+}
+
+// ---- one truth about sending ---------------------------------------------------
+
+// The elements of a plot of the given class.
+std::vector<const tests::Element*> OfClass(const std::vector<tests::Element>& elements,
+                                           const std::string& name, const std::string& style) {
+    std::vector<const tests::Element*> found;
+    for (const tests::Element& element : elements) {
+        const auto classes = element.attributes.find("class");
+        if (element.name == name && classes != element.attributes.end() &&
+            (" " + classes->second + " ").find(" " + style + " ") != std::string::npos)
+            found.push_back(&element);
+    }
+    return found;
+}
+
+// The subtitle of a plot, with the texts of the elements inside it, each
+// on a line of its own.
+std::string Subtitle(const std::vector<tests::Element>& elements) {
+    const std::vector<const tests::Element*> subtitles = OfClass(elements, "text", "sub");
+    if (subtitles.size() != 1) return "<no one subtitle>";
+    std::vector<bool> inside(elements.size(), false);
+    std::string text;
+    // Parents come before their children in document order.
+    for (std::size_t index = 0; index < elements.size(); ++index) {
+        const std::size_t parent = elements[index].parent;
+        inside[index] = &elements[index] == subtitles[0] ||
+                        (parent < elements.size() && inside[parent]);
+        if (inside[index]) text += elements[index].text + "\n";
+    }
+    return text;
+}
+
+// What the plain output, the live view and the plot say of a play whose
+// values did not arrive where the host listened, or went nowhere.
+struct SendingCase {
+    const char* what;
+    std::vector<std::string> arguments;  // after the plug-in and the command
+    std::string command;                 // the "OSC command"
+    std::string hint;                    // the start of the summary's hint
+    std::vector<std::string> live;       // parts of the live view, in order
+    std::vector<std::string> notLive;    // what the live view must not say
+    std::string subtitle;                // a part of the plot's subtitle
+    std::size_t received;                // datagrams the test's receiver gets
+};
+
+// A refused URL sends nothing at all, and every output says so; a play the
+// host does not listen to says where the values went and how many were due.
+TEST(Sending, EveryOutputTellsTheSameTruthAboutWhatWasSent) {
+    tests::UdpReceiver receiver;
+    ASSERT_TRUE(receiver.Bound());
+    const std::string at = "127.0.0.1:" + std::to_string(receiver.Port());
+    const std::string path = PlotPath();
+    const SendingCase cases[] = {
+        {"a refused URL",
+         {},
+         "osc.tcp://" + at + "/a f[0:255]",
+         "none of the 3 values due went out: the command's destination URL is refused",
+         {"not listening: the plug-in sends nothing (refused URL)",
+          "sent  \x1b[1;33mnothing: the destination URL is refused", "3 values due",
+          "the plug-in was due to send 3 values and sent none"},
+         {"see your receiver", "not received here", "not listened to here"},
+         "nothing sent: refused destination URL",
+         0},
+        {"--no-listen",
+         {"--no-listen"},
+         receiver.Url() + "/a f[0:255]",
+         "not listening here: the plug-in was due to send 3 values to " + at,
+         {"not listening: the plug-in sends to " + at, "sent  to " + at + ", not listened to here",
+          "3 values due", "the plug-in was due to send 3 values to " + at},
+         {"see your receiver", "sent none"},
+         "not listening: sent to " + at,
+         3},
+    };
+    for (const SendingCase& test : cases) {
+        SCOPED_TRACE(test.what);
+        const std::vector<std::string> arguments =
+            Concat({VariantWithSteps(4).path, "--fast", "--set", "OSC command=" + test.command,
+                    "--run", "0", "0.3", "0.6"},
+                   test.arguments);
+        std::remove(path.c_str());
+        const HostRun plain = RunHost(Concat(arguments, {"--plain", "--plot", path}));
+        ASSERT_EQ(plain.exitStatus, 0) << plain.err;
+        EXPECT_EQ(plain.SummaryField("listen"), "no");
+        EXPECT_EQ(plain.SummaryField("due"), "3");
+        const std::vector<std::string> hints = plain.LinesAfter("hint");
+        ASSERT_EQ(hints.size(), 1u) << plain.out;
+        EXPECT_EQ(hints[0].rfind(test.hint, 0), 0u) << hints[0];
+        EXPECT_EQ(receiver.ReceiveAll().size(), test.received);
+
+        const std::vector<tests::Element> elements = ReadPlot(plain, path);
+        EXPECT_NE(Subtitle(elements).find(test.subtitle), std::string::npos) << Subtitle(elements);
+        EXPECT_NE(Subtitle(elements).find("3 values not"), std::string::npos) << Subtitle(elements);
+        EXPECT_EQ(tests::DatagramCircles(elements).size(), 0u);
+        EXPECT_EQ(OfClass(elements, "circle", "missed").size(), 3u) << "one ring a value due";
+
+        const HostRun live = RunHost(Concat(arguments, {"--live"}));
+        ASSERT_EQ(live.exitStatus, 0) << live.err;
+        std::size_t from = 0;
+        for (const std::string& part : test.live) {
+            const std::size_t found = live.out.find(part, from);
+            EXPECT_NE(found, std::string::npos) << part << "\n" << live.out;
+            if (found != std::string::npos) from = found;
+        }
+        for (const std::string& part : test.notLive)
+            EXPECT_EQ(live.out.find(part), std::string::npos) << part << "\n" << live.out;
+        EXPECT_EQ(receiver.ReceiveAll().size(), test.received);
+    }
+    std::remove(path.c_str());
+}
+
+// Heard where it listened, every value due arrived: no ring marks a value
+// missing.
+TEST(Sending, AllValuesReceivedLeaveNothingMarkedAsMissing) {
+    const std::string path = PlotPath();
+    const HostRun run = RunHost(Concat(
+        {VariantWithSteps(4).path, "--fast", "--plain", "--plot", path, "--run", "0", "0.3", "0.6"},
+        CommandTo(FreePort(), "/a f")));
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    const std::vector<tests::Element> elements = ReadPlot(run, path);
+    std::remove(path.c_str());
+    EXPECT_EQ(tests::DatagramCircles(elements).size(), 3u);
+    EXPECT_EQ(OfClass(elements, "circle", "missed").size(), 0u);
+    EXPECT_EQ(Subtitle(elements).find("not received"), std::string::npos) << Subtitle(elements);
 }
 
 // ---- frames ----------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -19,12 +20,11 @@
 #include <vector>
 
 #include "Plot.h"
-#include "XmlChecker.h"
+#include "PlotXml.h"
 
 namespace {
 
 using tests::Element;
-using tests::XmlChecker;
 using varnelohost::PlotData;
 using varnelohost::PlotPoint;
 using varnelohost::PlotRunSample;
@@ -35,9 +35,9 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 const char* const kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 const char* const kEllipsis = "\xE2\x80\xA6";     // U+2026
 
-// The checker is the oracle of every test below: it must refuse what is
+// The reader is the oracle of every test below: it must refuse what is
 // not XML, and take what is.
-TEST(XmlChecker, RefusesWhatIsNotWellFormed) {
+TEST(ReadXml, RefusesWhatIsNotWellFormed) {
     struct Case {
         const char* what;
         std::string document;
@@ -73,9 +73,10 @@ TEST(XmlChecker, RefusesWhatIsNotWellFormed) {
         {"doctype", "<!DOCTYPE a><a/>", false},
     };
     for (const Case& test : cases) {
-        XmlChecker checker;
-        EXPECT_EQ(checker.Check(test.document), test.wellFormed)
-            << test.what << ": " << checker.error();
+        std::vector<Element> elements;
+        std::string error;
+        EXPECT_EQ(tests::ReadXml(test.document, &elements, &error), test.wellFormed)
+            << test.what << ": " << error;
     }
 }
 
@@ -119,9 +120,9 @@ struct Picture {
 // The picture read back; fails the test when it is not well-formed.
 Picture Read(const PlotData& data) {
     Picture picture{RenderPlot(data), {}};
-    XmlChecker checker;
-    if (!checker.Check(picture.svg)) ADD_FAILURE() << "not well-formed: " << checker.error();
-    picture.elements = checker.elements();
+    std::string error;
+    if (!tests::ReadXml(picture.svg, &picture.elements, &error))
+        ADD_FAILURE() << "not well-formed: " << error;
     return picture;
 }
 
@@ -358,25 +359,55 @@ TEST(Plot, EveryDataSetIsOneWellFormedPictureWithOneCirclePerDatagram) {
     }
 }
 
+// Each data set's picture in a file of a folder of its own, for readers
+// outside the test; files and folder go with it.
+class PictureFiles {
+public:
+    PictureFiles() {
+        if (mkdtemp(folder) == nullptr) return;
+        for (const DataSet& set : DataSets()) {
+            paths.push_back(std::string(folder) + "/" + std::to_string(paths.size()) + ".svg");
+            names.push_back(set.name);
+            std::ofstream(paths.back(), std::ios::binary) << RenderPlot(set.data);
+        }
+    }
+    ~PictureFiles() {
+        for (const std::string& path : paths) std::remove(path.c_str());
+        rmdir(folder);
+    }
+    PictureFiles(const PictureFiles&) = delete;
+    PictureFiles& operator=(const PictureFiles&) = delete;
+
+    char folder[32] = "/tmp/varnelo-plot-XXXXXX";
+    std::vector<std::string> paths;
+    std::vector<std::string> names;  // of the data sets, in the same order
+};
+
 // A second, independent reader where the machine has one.
 TEST(Plot, PythonsXmlParserReadsEveryDataSet) {
     if (std::system("python3 -c 'import xml.dom.minidom' >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "no python3 with xml.dom.minidom";
-    char folder[] = "/tmp/varnelo-plot-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::vector<DataSet> sets = DataSets();
+    const PictureFiles files;
+    ASSERT_FALSE(files.paths.empty());
     std::string command =
         "python3 -c 'import sys, xml.dom.minidom\nfor path in sys.argv[1:]: "
         "xml.dom.minidom.parse(path)'";
-    for (std::size_t index = 0; index < sets.size(); ++index) {
-        const std::string path = std::string(folder) + "/" + std::to_string(index) + ".svg";
-        std::ofstream(path, std::ios::binary) << RenderPlot(sets[index].data);
-        command += " " + path;
-    }
+    for (const std::string& path : files.paths) command += " " + path;
     EXPECT_EQ(std::system((command + " 2>&1").c_str()), 0);
-    for (std::size_t index = 0; index < sets.size(); ++index)
-        std::remove((std::string(folder) + "/" + std::to_string(index) + ".svg").c_str());
-    rmdir(folder);
+}
+
+// An SVG renderer draws every data set, where the machine has one: the
+// picture is SVG it can draw, not only well-formed XML.
+TEST(Plot, RsvgConvertDrawsEveryDataSet) {
+    if (std::system("rsvg-convert --version >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no rsvg-convert (librsvg2-bin)";
+    const PictureFiles files;
+    ASSERT_FALSE(files.paths.empty());
+    for (std::size_t index = 0; index < files.paths.size(); ++index) {
+        const std::string& path = files.paths[index];
+        const std::string command = "rsvg-convert -f png " + path + " >/dev/null 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0) << files.names[index];
+    }
 }
 
 // ---- where things are drawn ------------------------------------------------
@@ -600,6 +631,259 @@ TEST(Plot, ALongCommandIsShortenedToWholeCharacters) {
         EXPECT_GE(kept.size() / piece.size(), 40u);
         EXPECT_LE(kept.size() / piece.size(), 100u);
     }
+}
+
+// A long command keeps its type letter and range in view: its address is
+// shortened in the middle; what follows the range is left out with "…".
+TEST(Plot, ALongCommandKeepsItsRangeInTheTitle) {
+    const std::string address =
+        "/composition/layers/1/video/effects/varnelo/params/" + std::string(60, 'x') + "/scene";
+    const struct {
+        std::string command;
+        std::string start;  // what the title begins with
+        std::string end;    // what it ends with
+    } cases[] = {
+        {address + " i[1:12]", "/composition/layers/", "xx/scene i[1:12]"},
+        {"osc.udp://192.168.1.20:7000" + address + " f[0:255]", "osc.udp://192.168.1.20:7000/",
+         "/scene f[0:255]"},
+        {address + " f[0:1] and a comment", "/composition/",
+         "/scene f[0:1]" + std::string(kEllipsis)},
+        {address + " f", "/composition/", "/scene f"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.command);
+        const std::string shown = CommandShown(test.command);
+        EXPECT_EQ(shown.rfind(test.start, 0), 0u) << shown;
+        ASSERT_GE(shown.size(), test.end.size()) << shown;
+        EXPECT_EQ(shown.substr(shown.size() - test.end.size()), test.end) << shown;
+        EXPECT_NE(shown.find(kEllipsis), std::string::npos) << shown;
+        EXPECT_LT(shown.size(), test.command.size()) << shown;
+    }
+}
+
+// ---- axes ------------------------------------------------------------------
+
+// The labels of the right axis, the values sent, as text and y; and the y
+// of step values 0 and 1 on the left axis.
+struct ValueLabels {
+    std::vector<std::pair<std::string, double>> right;
+    double zeroY = kNaN;
+    double oneY = kNaN;
+};
+
+ValueLabels ReadValueLabels(const Picture& picture) {
+    const Element& chart = picture.One("rect", "frame");
+    const double left = Number(chart, "x");
+    const double right = left + Number(chart, "width");
+    const double bottom = Number(chart, "y") + Number(chart, "height");
+    ValueLabels labels;
+    for (const Element* text : picture.All("text", "small")) {
+        const double x = Number(*text, "x");
+        const double y = Number(*text, "y");
+        if (y > bottom) continue;
+        if (x > right) labels.right.emplace_back(text->text, y);
+        if (x < left && text->text == "0") labels.zeroY = y;
+        if (x < left && text->text == "1") labels.oneY = y;
+    }
+    return labels;
+}
+
+// int32 values are whole numbers, and so are the right axis's labels;
+// each stands at the height of the step value that sends it. A float32
+// range keeps the quarters.
+TEST(Plot, TheValueAxisOfAnInt32RangeHasWholeNumbers) {
+    const struct {
+        float min;
+        float max;
+        bool integer;
+        std::vector<std::string> labels;  // bottom to top
+    } cases[] = {
+        {1.0f, 12.0f, true, {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"}},
+        {0.0f, 255.0f, true, {"0", "50", "100", "150", "200", "250"}},
+        {12.0f, 1.0f, true, {"12", "11", "10", "9", "8", "7", "6", "5", "4", "3", "2", "1"}},
+        {-1.5f, 1000.0f, true, {"0", "200", "400", "600", "800", "1000"}},
+        {-1000000.0f, 1000000.0f, true, {"-1e+06", "-5e+05", "0", "5e+05", "1e+06"}},
+        {1.0f, 12.0f, false, {"1", "3.75", "6.5", "9.25", "12"}},
+        {3.0f, 3.0f, true, {"3", "3", "3", "3", "3"}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(std::to_string(test.min) + ".." + std::to_string(test.max) +
+                     (test.integer ? " int32" : " float32"));
+        PlotData data;
+        data.rangeMin = test.min;
+        data.rangeMax = test.max;
+        data.integer = test.integer;
+        const ValueLabels labels = ReadValueLabels(Read(data));
+        // Read from the bottom, whichever way they were drawn.
+        std::vector<std::pair<std::string, double>> sorted = labels.right;
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const auto& a, const auto& b) { return a.second > b.second; });
+        std::vector<std::string> texts;
+        for (const auto& [text, y] : sorted) texts.push_back(text);
+        EXPECT_EQ(texts, test.labels);
+        if (test.min == test.max) continue;
+        for (const auto& [text, y] : sorted) {
+            const double stepValue = (std::stod(text) - test.min) / (test.max - test.min);
+            EXPECT_NEAR(y, labels.zeroY + (labels.oneY - labels.zeroY) * stepValue, 0.11) << text;
+        }
+    }
+}
+
+// The step chart's x axis is "Run": ticks at 0, 0.25 ... 1 under the bars,
+// each where Run stands (1.0 on "Loop end"), labelled "Run".
+TEST(Plot, TheStepChartHasRunTicks) {
+    PlotData data;
+    data.steps = {0.0f, 0.25f, 0.5f, 0.75f};
+    data.loopEnd = 1.0f;
+    const Picture picture = Read(data);
+    const std::vector<const Element*> bars = picture.All("rect", "step");
+    const Element& loopEnd = picture.One("rect", "end");
+    const Element& chart = picture.One("rect", "frame");
+    const double bottom = Number(chart, "y") + Number(chart, "height");
+    ASSERT_EQ(bars.size(), 4u);
+    // The row under the steps' numbers: the ticks' labels, and their title.
+    std::map<std::string, double> ticks;
+    double runTitleY = kNaN;
+    for (const Element* text : picture.All("text")) {
+        const double y = Number(*text, "y");
+        if (y <= bottom + 20.0 || y > bottom + 40.0) continue;
+        if (picture.HasClass(*text, "small")) ticks[text->text] = Number(*text, "x");
+        if (text->text == "Run") runTitleY = y;
+    }
+    ASSERT_EQ(ticks.size(), 5u) << ::testing::PrintToString(ticks);
+    EXPECT_NEAR(ticks["0"], Number(*bars[0], "x"), 2.0);
+    EXPECT_NEAR(ticks["0.25"], Number(*bars[1], "x"), 2.0);
+    EXPECT_NEAR(ticks["0.5"], Number(*bars[2], "x"), 2.0);
+    EXPECT_NEAR(ticks["0.75"], Number(*bars[3], "x"), 2.0);
+    EXPECT_GT(ticks["1"], Number(loopEnd, "x"));
+    EXPECT_LT(ticks["1"], Number(loopEnd, "x") + Number(loopEnd, "width"));
+    EXPECT_FALSE(std::isnan(runTitleY)) << "the ticks' title";
+}
+
+// The lane of Run over time stands apart from the step chart, under a
+// heading of its own, with its own time axis and title: in seconds, or in
+// beats when the loop was given in beats.
+TEST(Plot, TheTimeLaneStandsApartWithItsOwnAxis) {
+    const struct {
+        const char* what;
+        double loopSeconds;
+        double beatSeconds;
+        std::string title;
+        std::vector<std::string> ticks;
+    } cases[] = {
+        {"seconds", 2.0, 0.0, "time within the loop (s)", {"0", "0.5", "1", "1.5", "2"}},
+        {"4 beats at 128 bpm",
+         1.875,
+         60.0 / 128.0,
+         "time within the loop (beats at 128 bpm)",
+         {"0", "1", "2", "3", "4"}},
+        {"8 beats at 120 bpm",
+         4.0,
+         0.5,
+         "time within the loop (beats at 120 bpm)",
+         {"0", "1", "2", "3", "4", "5", "6", "7", "8"}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        Play play;
+        play.loopSeconds = test.loopSeconds;
+        play.loops = 1.0;
+        PlotData data = Simulate(play);
+        data.beatSeconds = test.beatSeconds;
+        const Picture picture = Read(data);
+        const Element& chart = picture.One("rect", "frame");
+        const Element& lane = picture.One("rect", "lane");
+        const double chartBottom = Number(chart, "y") + Number(chart, "height");
+        const double laneTop = Number(lane, "y");
+        const double laneBottom = laneTop + Number(lane, "height");
+        // Every label of the chart's x axis lies above the lane's heading,
+        // which lies above the lane; the time axis lies below the lane.
+        double lowestChartLabel = chartBottom;
+        double heading = kNaN;
+        std::string title;
+        std::vector<std::string> ticks;
+        for (const Element* text : picture.All("text")) {
+            const double y = Number(*text, "y");
+            if (text->text.find("over the time of play") != std::string::npos) heading = y;
+            if (y > chartBottom && y < laneTop &&
+                text->text.find("over the time") == std::string::npos)
+                lowestChartLabel = std::max(lowestChartLabel, y);
+            if (y > laneBottom && text->text.rfind("time", 0) == 0) title = text->text;
+            if (y > laneBottom && y < laneBottom + 20.0 && picture.HasClass(*text, "small"))
+                ticks.push_back(text->text);
+        }
+        EXPECT_GT(heading, lowestChartLabel + 15.0) << "apart from the chart";
+        EXPECT_LT(heading, laneTop);
+        EXPECT_EQ(title.rfind(test.title, 0), 0u) << title;
+        EXPECT_EQ(ticks, test.ticks);
+    }
+}
+
+// ---- values due and not received ---------------------------------------------
+
+// Each value due that did not arrive is a ring where its point would
+// stand: over its step, at the height of the step value. The legend and
+// the subtitle say what they are.
+TEST(Plot, ValuesDueAndNotReceivedAreMarked) {
+    const struct {
+        const char* what;
+        bool listening;
+        bool sendsNothing;
+        std::string sendsTo;
+        std::string legend;
+        std::string subtitle;
+    } cases[] = {
+        {"not listening", false, false, "127.0.0.1:7000", "due, not received here",
+         "not listening: sent to 127.0.0.1:7000"},
+        {"nothing arrived", true, false, "127.0.0.1:7000", "due, not received here", "0 datagrams"},
+        {"a refused URL", false, true, "", "due, not sent",
+         "nothing sent: refused destination URL"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        PlotData data;
+        data.steps = {0.1f, 0.9f, 0.3f, 0.7f};
+        data.loopEnd = 1.0f;
+        data.listening = test.listening;
+        data.sendsNothing = test.sendsNothing;
+        data.sendsTo = test.sendsTo;
+        const float positions[] = {0.0f, 0.3f, 0.6f, 0.8f, 1.0f};
+        for (const float position : positions) {
+            const float value = position < 1.0f
+                                    ? data.steps[static_cast<std::size_t>(position * 4.0f)]
+                                    : *data.loopEnd;
+            data.missed.push_back({value, position, false});
+        }
+        data.missed.push_back({0.5f, 0.375, true});  // an edit of step 2
+        const Picture picture = Read(data);
+        const std::vector<const Element*> rings = picture.All("circle", "missed");
+        const std::vector<const Element*> bars = picture.All("rect", "step");
+        const Element& loopEnd = picture.One("rect", "end");
+        ASSERT_EQ(rings.size(), data.missed.size());
+        ASSERT_EQ(bars.size(), 4u);
+        EXPECT_EQ(Points(picture).size(), 0u) << "rings are no datagrams";
+        for (std::size_t at = 0; at < std::size(positions); ++at) {
+            const Element& bar = positions[at] < 1.0f
+                                     ? *bars[static_cast<std::size_t>(positions[at] * 4.0f)]
+                                     : loopEnd;
+            EXPECT_GE(Number(*rings[at], "cx"), Number(bar, "x") - 2.0) << at;
+            EXPECT_LE(Number(*rings[at], "cx"), Number(bar, "x") + Number(bar, "width")) << at;
+            EXPECT_NEAR(Number(*rings[at], "cy"), Number(bar, "y"), 0.11) << at;
+        }
+        EXPECT_GT(Number(*rings.back(), "r"), Number(*rings.front(), "r")) << "an edit's is larger";
+        bool legend = false;
+        for (const Element* text : picture.All("text")) legend |= text->text == test.legend;
+        EXPECT_TRUE(legend) << test.legend;
+        const std::string subtitle = picture.TextOf(picture.One("text", "sub"));
+        std::string all = subtitle;
+        for (const Element* span : picture.All("tspan")) all += "\n" + span->text;
+        EXPECT_NE(all.find(test.subtitle), std::string::npos) << all;
+        EXPECT_NE(all.find("6 values not"), std::string::npos) << all;
+    }
+    PlotData none;
+    none.steps = {0.5f};
+    EXPECT_TRUE(Read(none).All("circle", "missed").empty());
+    EXPECT_EQ(Read(none).svg.find("not received"), std::string::npos);
 }
 
 TEST(Plot, TheSubtitleNamesTheSwitches) {

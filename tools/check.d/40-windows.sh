@@ -1,5 +1,5 @@
-# The 64-bit Windows plug-ins, cross-built with mingw-w64, warnings as
-# errors, in two forms:
+# The Windows plug-ins cross-built with mingw-w64, and their DLLs checked.
+# 64-bit, warnings as errors, in two forms:
 # - out/windows: against liblo-7.dll (no Windows liblo is in Debian: an
 #   import library made from cmake/windows/liblo.def). Each DLL must
 #   import exactly the functions of liblo.def from liblo-7.dll.
@@ -34,12 +34,12 @@ fail() {
   failures=$((failures + 1))
 }
 
-# build <folder> [configure options...]: the four plug-ins, and
+# build <folder> [configure options...]: every plug-in, and
 # varnelo-host.exe when the options turn the tools on.
 build() {
   local folder=$1
   shift
-  local -a targets=(Varnelo4 Varnelo8 Varnelo16 Varnelo32)
+  local -a targets=(varnelo_plugins)
   [[ " $* " == *" -DVARNELO_TOOLS=ON "* ]] && targets+=(varnelo-host)
   cmake -S . -B "$folder" -DCMAKE_BUILD_TYPE=Release -DVARNELO_WERROR=ON \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" "$@"
@@ -93,13 +93,16 @@ check_headers() {
 
 expected_liblo=$(sort <<<"$liblo_names")
 
-# check_dlls <folder> <import|static>: the four DLLs' exports and imports,
-# and the notices against their link maps.
+# check_dlls <folder> <import|static>: the DLLs' exports and imports, one
+# per variant of the build (<folder>/variants.txt), and the notices against
+# their link maps.
 check_dlls() {
-  local folder=$1 liblo_form=$2 step_count dll dump exports liblo imported
-  local -a dlls carried_pairs=()
-  for step_count in 4 8 16 32; do
-    dll="$folder/plugins/Varnelo$step_count.dll"
+  local folder=$1 liblo_form=$2 variant dll dump exports liblo imported
+  local -a variants dlls carried_pairs=()
+  mapfile -t variants <"$folder/variants.txt"
+  ((${#variants[@]})) || fail "$folder/variants.txt names no plug-in"
+  for variant in "${variants[@]}"; do
+    dll="$folder/plugins/$variant.dll"
     if [[ ! -f $dll ]]; then
       fail "$dll was not built"
       continue
@@ -139,7 +142,7 @@ check_dlls() {
     fi
 
     echo "$dll: exports $exports; imports ${dlls[*]}"
-    carried_pairs+=("$dll" "$folder/variants/Varnelo$step_count.map")
+    carried_pairs+=("$dll" "$folder/variants/$variant.map")
   done
   if ((${#carried_pairs[@]})); then
     bash cmake/windows/carried-code.sh "$objdump" "$folder/packaging/THIRD-PARTY-NOTICES.txt" \
@@ -187,5 +190,6 @@ check_dlls out/windows-static static
 check_host out/windows-static
 
 ((failures == 0)) || { echo "$failures Windows check(s) failed" >&2; exit 1; }
-echo "Windows: four DLLs against liblo-7.dll and four with liblo linked in," \
+count=$(wc -l <out/windows/variants.txt)
+echo "Windows: $count DLLs against liblo-7.dll and $count with liblo linked in," \
   "each exporting plugMain alone; varnelo-host.exe with liblo linked in"

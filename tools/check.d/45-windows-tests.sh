@@ -1,4 +1,6 @@
-# The Windows code run, not only compiled: two test programs cross-built
+# The Windows code run under Wine: the parser's tests, and the DLLs through plugMain.
+# needs: 40
+# Two test programs cross-built
 # with mingw-w64 from tests/windows into out/windows-tests and run under
 # Wine in a private prefix there (tools/check.d/wine.bash), in a network
 # namespace of their own with a wineserver of their own:
@@ -21,7 +23,7 @@
 #   a Linux program, not through a DLL).
 # The stage line counts the plug-in tests per DLL: a test over the
 # variants ends its name in /N4 ... /N32 (tests::VariantName), a test of
-# the libraries side by side loads all four; the rest check the host kit.
+# the libraries side by side loads them all; the rest check the host kit.
 set -euo pipefail
 source tools/check.d/wine.bash
 
@@ -34,10 +36,18 @@ fail() {
   exit 1
 }
 
-for step_count in 4 8 16 32; do
-  [[ -f $plugins/Varnelo$step_count.dll ]] ||
-    fail "no $plugins/Varnelo$step_count.dll: run tools/check 40 first (tools/check.d/40-windows.sh)"
-done
+# The variants of the build under test, one library name a line.
+variants=out/windows-static/variants.txt
+[[ -s $variants ]] || fail "no $variants: run tools/check 40 first (tools/check.d/40-windows.sh)"
+while read -r variant; do
+  [[ -f $plugins/$variant.dll ]] ||
+    fail "no $plugins/$variant.dll: run tools/check 40 first (tools/check.d/40-windows.sh)"
+done <"$variants"
+
+# The Wine prefix is made while the programs build.
+wine_environment "$build"
+wine_make_prefix &
+prefix_job=$!
 
 # The test programs, warnings as errors.
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVARNELO_WERROR=ON \
@@ -55,7 +65,7 @@ echo "$corpus_report"
 corpus_texts=$(awk '{print $2}' <<<"$corpus_report")
 built=$SECONDS
 
-wine_prepare "$build"
+wait "$prefix_job" || fail "no Wine prefix (above)"
 prefixed=$SECONDS
 
 # Inside the namespace: each program's output, exit status and seconds to
@@ -111,9 +121,10 @@ count_of() { tr -d '\r' <"$build/$1.log" | sed -n "s/^\[  $2 *\] \([0-9]*\) test
 seconds_of() { cut -d' ' -f2 "$build/$1.status"; }
 
 # Tests per DLL, from GoogleTest's report of the plug-in program.
-per_dll=$(python3 - "$build/plugin-tests.json" <<'PY'
+per_dll=$(python3 - "$build/plugin-tests.json" "$variants" <<'PY'
 import json, re, sys
-counts = {n: 0 for n in (4, 8, 16, 32)}
+# Each variant's step count, the number its library name ends in.
+counts = {int(re.search(r"\d+$", name).group()): 0 for name in open(sys.argv[2]).read().split()}
 host_kit = 0
 for suite in json.load(open(sys.argv[1]))["testsuites"]:
     for test in suite["testsuite"]:
@@ -136,5 +147,5 @@ echo "Windows tests under Wine in $((SECONDS - start)) s:" \
   "parser and number reader $(count_of parser PASSED) passed (corpus $corpus_texts texts," \
   "$(seconds_of parser) s); plug-ins through plugMain $(count_of plugins PASSED) passed," \
   "per DLL $per_dll ($(seconds_of plugins) s); $skipped skipped." \
-  "Build and corpus $((built - start)) s, Wine prefix $((prefixed - built)) s," \
+  "Build and corpus $((built - start)) s, waiting for the Wine prefix $((prefixed - built)) s," \
   "Wine start, runs and stop $((SECONDS - prefixed)) s"

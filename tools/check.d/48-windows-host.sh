@@ -1,18 +1,21 @@
 # varnelo-host.exe run under Wine as a VJ runs it from the release zip.
+# needs: 40
 # The zip's layout is out/windows-static's release component installed
 # into out/windows-host/zip (the DLLs on top, the program in tools\), and
 # in a network namespace of its own, with a wineserver of its own:
-# - "tools\varnelo-host --list" lists the four DLLs, each with the name a
-#   host shows and nothing that says it does not load;
-# - "--list FOLDER" over a folder holding Varnelo4.dll of the zip,
-#   Varnelo8.dll of out/windows (built to need liblo-7.dll, which is
+# - "tools\varnelo-host --list" lists every DLL (one per variant), each
+#   with the name a host shows and nothing that says it does not load;
+# - "--list FOLDER" over a folder holding the zip's first DLL (Varnelo4),
+#   out/windows's last (Varnelo32, built to need liblo-7.dll, which is
 #   nowhere) and a text file named NotADll.dll: the first loads, the
 #   second needs liblo-7.dll, which Windows does not find, and the third is
 #   no Windows DLL, each said below its line;
-# - playing that Varnelo8.dll fails, saying that it needs liblo-7.dll;
-# - a short play of the zip's Varnelo8.dll ("--run 0 0.25 0.5 0.75") sends
+# - playing that DLL of out/windows fails, saying that it needs liblo-7.dll;
+# - a short play of the zip's first DLL ("--run 0 0.25 0.5 0.75") sends
 #   to its built-in destination 127.0.0.1:7000, where the program listens
-#   and receives each value.
+#   and receives each value: 0, 63.75, 127.5, 191.25 in /fader f[0:255]
+#   from the steps' defaults (step k of N at (k-1)/N) where N is a
+#   multiple of 4.
 # Needs stage 40 (out/windows-static with varnelo-host.exe, and
 # out/windows); Wine's prefix is stage 45's (tools/check.d/wine.bash),
 # made here at its first use.
@@ -28,16 +31,22 @@ fail() {
   failures=$((failures + 1))
 }
 
-for needed in out/windows-static/bin/varnelo-host.exe out/windows/plugins/Varnelo8.dll; do
+for needed in out/windows-static/bin/varnelo-host.exe out/windows-static/variants.txt; do
   [[ -f $needed ]] || { echo "FAIL: no $needed: run tools/check 40 first" >&2; exit 1; }
 done
+# The variants of the build, one library name a line: the first plays,
+# the last is the one that needs liblo-7.dll.
+mapfile -t variants <out/windows-static/variants.txt
+first=${variants[0]} last=${variants[-1]}
+[[ -f out/windows/plugins/$last.dll ]] ||
+  { echo "FAIL: no out/windows/plugins/$last.dll: run tools/check 40 first" >&2; exit 1; }
 
 # The zip's layout, and the folder a VJ might name.
 rm -rf "$work/zip" "$work/folder"
 cmake --install out/windows-static --component release --prefix "$work/zip" >/dev/null
 mkdir -p "$work/folder"
-cp "$work/zip/Varnelo4.dll" "$work/folder/"
-cp out/windows/plugins/Varnelo8.dll "$work/folder/"
+cp "$work/zip/$first.dll" "$work/folder/"
+cp "out/windows/plugins/$last.dll" "$work/folder/"
 echo "not a DLL" >"$work/folder/NotADll.dll"
 
 wine_prepare out/windows-tests
@@ -46,7 +55,7 @@ prefixed=$SECONDS
 # Inside the namespace: each run's output (stdout and stderr) and exit
 # status to files of their own.
 inside='
-  work=$1
+  work=$1 first=$2 last=$3
   # run <name> [arguments...]
   run() {
     local name=$1 status=0
@@ -57,11 +66,11 @@ inside='
   }
   run list --list
   run folder --list "$work/folder"
-  run needs-liblo "$work/folder/Varnelo8.dll" --info
-  run play Varnelo8 --run 0 0.25 0.5 0.75 --fast --plain
+  run needs-liblo "$work/folder/$last.dll" --info
+  run play "$first" --run 0 0.25 0.5 0.75 --fast --plain
 '
 rm -f "$work"/*.log "$work"/*.status
-wine_in_own_network bash -c "$inside" run-windows-host "$work" ||
+wine_in_own_network bash -c "$inside" run-windows-host "$work" "$first" "$last" ||
   fail "Wine did not start in a network namespace of its own"
 
 # output <name>, status <name>: a run's output without Windows' CRs, and
@@ -84,18 +93,19 @@ expect() {
 }
 
 loadable=()
-for step_count in 4 8 16 32; do
-  loadable+=("^Varnelo$step_count +\"Varnelo $step_count\" +Z:.*\\\\zip\\\\Varnelo$step_count\\.dll\$")
+for variant in "${variants[@]}"; do
+  loadable+=("^$variant +\"Varnelo ${variant#Varnelo}\" +Z:.*\\\\zip\\\\$variant\\.dll\$")
 done
 expect list 0 "--list in the zip's layout" "${loadable[@]}"
-[[ $(output list | wc -l) == 4 ]] || fail "--list says more than the four DLLs:"$'\n'"$(output list)"
+[[ $(output list | wc -l) == "${#variants[@]}" ]] ||
+  fail "--list says more than the ${#variants[@]} DLLs:"$'\n'"$(output list)"
 
 expect folder 0 "--list FOLDER" \
   '^NotADll +"" +Z:.*\\folder\\NotADll\.dll$' \
   '^    Windows cannot load it: .*\(error 193\)\.$' \
   '^    It is not a Windows DLL \(no MZ header\)' \
-  '^Varnelo4 +"Varnelo 4" +Z:.*\\folder\\Varnelo4\.dll$' \
-  '^Varnelo8 +"" +Z:.*\\folder\\Varnelo8\.dll$' \
+  "^$first +\"Varnelo ${first#Varnelo}\" +Z:.*\\\\folder\\\\$first\\.dll\$" \
+  "^$last +\"\" +Z:.*\\\\folder\\\\$last\\.dll\$" \
   '^    Windows cannot load it: .*\(error 126\)\.$' \
   '^    It needs liblo-7\.dll, which Windows does not find\.$' \
   '^    Take the Varnelo zip whose name ends in "-win64\.zip"'
@@ -106,16 +116,16 @@ line_of() {
   echo "${line:-0}"
 }
 if (($(line_of '^    It is not a Windows DLL') != $(line_of '^NotADll ') + 2 ||
-  $(line_of '^    It needs liblo-7') != $(line_of '^Varnelo8 ') + 2)); then
+  $(line_of '^    It needs liblo-7') != $(line_of "^$last ") + 2)); then
   fail "--list FOLDER: the reasons are not below their DLLs:"$'\n'"$(output folder)"
 fi
 
 expect needs-liblo 1 "playing a DLL that needs liblo-7.dll" \
-  '^varnelo-host: error: .*Varnelo8\.dll:$' \
+  "^varnelo-host: error: .*$last\\.dll:\$" \
   'It needs liblo-7\.dll, which Windows does not find\.$'
 
 received=$(output play | sed -n 's/^recv \/fader ,f //p' | tr '\n' ' ')
-expect play 0 "a play of Varnelo8.dll at 127.0.0.1:7000" \
+expect play 0 "a play of $first.dll at 127.0.0.1:7000" \
   '^command destination built-in' \
   '^summary frames=4 listen=127\.0\.0\.1:7000 received=4 messages=4 bundles=0 invalid=0 due=4$'
 [[ $received == "0 63.75 127.5 191.25 " ]] ||
@@ -123,6 +133,6 @@ expect play 0 "a play of Varnelo8.dll at 127.0.0.1:7000" \
 
 ((failures == 0)) || { echo "$failures check(s) of varnelo-host.exe failed" >&2; exit 1; }
 echo "varnelo-host.exe under Wine in $((SECONDS - start)) s (Wine $((SECONDS - prefixed)) s):" \
-  "--list lists the zip's four DLLs as loadable; --list FOLDER tells that Varnelo8.dll" \
+  "--list lists the zip's ${#variants[@]} DLLs as loadable; --list FOLDER tells that $last.dll" \
   "of out/windows needs liblo-7.dll and that NotADll.dll is no DLL, and playing that" \
-  "Varnelo8.dll says so; a play of Varnelo8.dll received ${received% } at 127.0.0.1:7000"
+  "$last.dll says so; a play of $first.dll received ${received% } at 127.0.0.1:7000"

@@ -1,5 +1,6 @@
-# clang-tidy (.clang-tidy) and cppcheck over the plug-in's and the tools'
-# own sources, warning-free, with the compile commands of out/tidy.
+# clang-tidy and cppcheck over the plug-in's, host kit's and tools' sources.
+# Warning-free, with .clang-tidy's checks and the compile commands of
+# out/tidy.
 set -euo pipefail
 cmake -S . -B out/tidy -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
   -DVARNELO_TESTS=OFF -DVARNELO_BENCHMARKS=OFF -DVARNELO_TOOLS=ON >/dev/null
@@ -32,11 +33,12 @@ fi
 
 echo "cppcheck: ${#sources[@]} files"
 # Each sequencer source is compiled once per step count; N = 4 stands for all.
+# out/tidy/generated holds the build's list of variants (Variants.h).
 # passedByValue is off for TextureUnit.h, whose Loader is three function
 # pointers: cheaper copied than referenced in a constexpr constructor.
 cppcheck --std=c++17 --language=c++ --enable=warning,performance,portability \
   --inline-suppr --error-exitcode=1 --quiet -j"$(nproc)" \
-  -Iplatform -Ihost -Isequencer -Ihostkit -DSTEP_COUNT=4 \
+  -Iplatform -Ihost -Isequencer -Ihostkit -Iout/tidy/generated -DSTEP_COUNT=4 \
   --suppress=missingIncludeSystem --suppress=unmatchedSuppression \
   --suppress=passedByValue:sequencer/TextureUnit.h \
   "${sources[@]}"

@@ -1,6 +1,7 @@
+# The release workflow checked against the workflow schema.
 # The hosting service's workflows in .github/workflows (the Windows release:
-# release.yml) checked against the workflow schema by action-validator
-# (npm's @action-validator/cli, at the version tools/install-deps pins).
+# release.yml) are checked by action-validator (npm's
+# @action-validator/cli, at the version tools/install-deps pins).
 # Only their form is checked here: they run on the hosting service (a
 # Windows runner with MSYS2 MINGW64), not in tools/check. A workflow that
 # the schema refuses, made here, must fail, so that a validator that

@@ -1,11 +1,14 @@
-# The release packages, from the release build (10-release.sh, with
-# varnelo-host) and the two Windows cross-builds (40-windows.sh). Each
-# archive must hold exactly its one folder with the files below, carry the
-# project's version in its name, and:
-#   Linux:   plugins/ (the four .so), bin/varnelo-host, README.md, LICENSE,
+# The three release packages made and their contents checked.
+# needs: 10 40
+# They come from the release build (10-release.sh, with varnelo-host) and
+# the two Windows cross-builds (40-windows.sh). Each archive must hold
+# exactly its one folder with the files below, carry the project's version
+# in its name, and:
+#   Linux:   plugins/ (one .so per variant of the build: its
+#            variants.txt), bin/varnelo-host, README.md, LICENSE,
 #            RUNTIME-LIBRARIES.txt; the unpacked varnelo-host finds and
-#            lists the unpacked plug-ins.
-#   Windows: the four DLLs, README-Windows.txt, LICENSE,
+#            loads the unpacked Varnelo32 (--info).
+#   Windows: one DLL per variant, README-Windows.txt, LICENSE,
 #            THIRD-PARTY-NOTICES.txt, and LIBLO.txt where the DLLs need
 #            liblo-7.dll (the -needs-liblo zip), tools/varnelo-host.exe
 #            where they carry liblo inside (40-windows.sh builds it there
@@ -42,6 +45,15 @@ in_folder() {
   printf "$folder/%s\n" "$@" | sort
 }
 
+# plugin_files <build> <prefix> <suffix>: sets plugins to the build's
+# plug-in files as a package holds them, one per line of its variants.txt.
+plugin_files() {
+  mapfile -t plugins <"$1/variants.txt"
+  ((${#plugins[@]})) || fail "$1/variants.txt names no plug-in"
+  plugins=("${plugins[@]/#/$2}")
+  plugins=("${plugins[@]/%/$3}")
+}
+
 # make_package <build>: the build's package, made afresh.
 make_package() {
   rm -rf "$1/packages"
@@ -54,9 +66,9 @@ make_package out/release
 archive=out/release/packages/$linux.tar.gz
 if [[ -f $archive ]]; then
   listing=$(tar -tzf "$archive" | grep -v '/$' | sort)
+  plugin_files out/release plugins/ .so
   check_contents "$archive" "$listing" "$(in_folder "$linux" LICENSE README.md \
-    RUNTIME-LIBRARIES.txt bin/varnelo-host plugins/Varnelo4.so plugins/Varnelo8.so \
-    plugins/Varnelo16.so plugins/Varnelo32.so)"
+    RUNTIME-LIBRARIES.txt bin/varnelo-host "${plugins[@]}")"
   unpacked=out/release/packages/unpacked
   mkdir -p "$unpacked"
   tar -xzf "$archive" -C "$unpacked"
@@ -105,8 +117,9 @@ check_windows_zip() {
     fail "$archive was not made"
     return
   fi
+  plugin_files "$build" "" .dll
   check_contents "$archive" "$(zip_names "$archive" | sort)" "$(in_folder "$name" LICENSE \
-    "${texts[@]}" "${programs[@]}" Varnelo4.dll Varnelo8.dll Varnelo16.dll Varnelo32.dll)"
+    "${texts[@]}" "${programs[@]}" "${plugins[@]}")"
 
   for member in "${texts[@]}"; do
     text=$(zip_text "$archive" "$name/$member")

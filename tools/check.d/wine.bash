@@ -2,12 +2,16 @@
 # its own (tools/check runs only the *.sh files here).
 #
 #   wine_prepare <folder>
-#     finds wine64 and wineserver (exported as WINE and WINESERVER), sets
-#     the environment for a private prefix <folder>/wineprefix (no
+#     wine_environment <folder>, then wine_make_prefix.
+#   wine_environment <folder>
+#     finds wine64 and wineserver (exported as WINE and WINESERVER) and
+#     sets the environment for a private prefix <folder>/wineprefix (no
 #     messages of Wine's own, no display, no offer to install Mono or
-#     Gecko, which nothing here uses) and makes that prefix at its first
-#     use (about 15 s and 700 MB). Whatever happens after, no Wine process
-#     of the prefix outlives the calling script.
+#     Gecko, which nothing here uses). Whatever happens after, no Wine
+#     process of the prefix outlives the calling script.
+#   wine_make_prefix
+#     makes that prefix at its first use (about 15 s and 700 MB, mostly
+#     writing: it can run in the background while a build runs).
 #   wine_in_own_network <command> [arguments...]
 #     runs the command in a network namespace of its own
 #     (hostkit/own-network.sh) with a wineserver of its own started inside
@@ -32,7 +36,12 @@ wine_program() {
 }
 
 wine_prepare() {
-  local folder=$1 ready log
+  wine_environment "$1"
+  wine_make_prefix
+}
+
+wine_environment() {
+  local folder=$1
   WINE=$(wine_program wine64)
   WINESERVER=$(wine_program wineserver)
   export WINE WINESERVER
@@ -41,14 +50,16 @@ wine_prepare() {
   export DISPLAY=
   unset WAYLAND_DISPLAY
   trap '"$WINESERVER" -k 2>/dev/null || true' EXIT
+}
 
+wine_make_prefix() {
   # A prefix is ready once its first start has ended; an interrupted one
   # is made again.
-  ready=$WINEPREFIX/.varnelo-ready
+  local ready=$WINEPREFIX/.varnelo-ready log=${WINEPREFIX%/*}/wineboot.log
   [[ ! -f $ready ]] || return 0
   echo "creating the Wine prefix $WINEPREFIX"
   rm -rf "$WINEPREFIX"
-  log=$folder/wineboot.log
+  mkdir -p "${WINEPREFIX%/*}"
   if ! timeout 300 "$WINE" wineboot -i >"$log" 2>&1 || ! timeout 60 "$WINESERVER" -w; then
     cat "$log" >&2
     echo "Wine could not create its prefix in $WINEPREFIX (its output above)" >&2

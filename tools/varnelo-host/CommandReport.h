@@ -32,6 +32,11 @@ struct CommandReport {
     float rangeMin = 0.0f;  // the values sent for step values 0 and 1, as the parser read them
     float rangeMax = 1.0f;
     std::vector<std::string> warnings;  // one line each: what is the matter; then a hint
+    // The command as most likely meant: every mistake warned of mended, so
+    // that it reads with no warning; each hint ends with it ("e.g. ...").
+    // "" when there is nothing to mend or the host cannot tell what was
+    // meant (a host name, a range that is no number), or it is long.
+    std::string suggestion;
 
     // "osc.udp://127.0.0.1:9000" for kUrl, else "".
     std::string TargetUrl() const;
@@ -42,12 +47,8 @@ std::size_t MaxCommandLength();
 
 // Reads `command` (as set with code 8; `builtIn` when the host chose it)
 // with the plug-in's parser and says what may surprise: a command cut to
-// the length the plug-in keeps; an empty command; a destination URL the
-// plug-in refuses (and then nothing else, as nothing is sent); an address
-// that begins with a blank, holds a tab where a blank belongs or does not
-// begin with "/"; a type letter other than f and i; a range the parser
-// drops, without its "]", or followed by more text; a min or max that is
-// not wholly a number, not finite, or beyond int32 for int32 arguments.
+// the length the plug-in keeps, and each likely mistake FindMistakes
+// (CommandMistakes.h) names, with a hint and the command as meant.
 CommandReport ExplainCommand(const std::string& command, bool builtIn);
 
 }  // namespace varnelohost

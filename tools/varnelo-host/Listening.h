@@ -37,6 +37,11 @@ struct Listening {
     std::string note;
     // A usage error: --listen for a command that names its own destination.
     std::string error;
+    // Where the plug-in sends, as far as the host can tell: "127.0.0.1:7000"
+    // (its build's destination, or the port --listen names),
+    // "192.0.2.1:9000" (the command's URL); "" when it sends nothing at all
+    // (a refused URL).
+    std::string sendsTo;
 };
 
 // `command`: how the plug-in reads its command; none when it has no "OSC
@@ -50,8 +55,17 @@ std::string ListenAddress(std::uint16_t port);
 // After a play that received nothing where it listened: one line that says
 // so and where the datagrams more likely went. `due`: the values the
 // plug-in was due to send, when the host knows them; "" when nothing was
-// due, so that silence is no surprise.
+// due, so that silence is no surprise. `request`: how the host was told to
+// listen; a --listen port that heard nothing is named as the likely cause.
 std::string SilenceHint(std::uint16_t port, std::optional<std::uint64_t> due,
+                        const CommandReport* command, const ListenRequest& request,
+                        const BuiltInDestination& builtIn);
+
+// After a play where the host did not listen: one line on what became of
+// the values due. For a refused URL, that none went out and the command as
+// meant; otherwise where they went (`sendsTo`) and how many were due; ""
+// when there is nothing to tell.
+std::string UnheardHint(const std::string& sendsTo, std::optional<std::uint64_t> due,
                         const CommandReport* command);
 
 }  // namespace varnelohost

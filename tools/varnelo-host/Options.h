@@ -25,6 +25,7 @@ struct Options {
     std::vector<ParameterSetting> settings;  // in command-line order
     std::vector<float> runList;              // non-empty: these "Run" positions, one per frame
     double loopSeconds = 2.0;                // one pass of "Run" from 0 to 1
+    double beatSeconds = 0.0;                // --beats: one beat at the tempo; 0 without --beats
     double framesPerSecond = 60.0;
     double loops = 2.0;                     // how long to play, in loops...
     std::optional<double> durationSeconds;  // ...or in seconds

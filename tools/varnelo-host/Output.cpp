@@ -36,6 +36,19 @@ std::string DestinationText(const CommandReport& report) {
     return "";
 }
 
+// The "listen=" field of the plain lines: where the host listens, or "no".
+std::string ListenField(const Delivery& delivery) {
+    return delivery.listenAt.empty() ? "no" : delivery.listenAt;
+}
+
+// Where the host listens, or why it does not, for the live view.
+std::string ListenText(const Delivery& delivery) {
+    if (!delivery.listenAt.empty()) return "listening on " + delivery.listenAt;
+    if (delivery.sendsNothing) return "not listening: the plug-in sends nothing (refused URL)";
+    if (!delivery.sendsTo.empty()) return "not listening: the plug-in sends to " + delivery.sendsTo;
+    return "not listening: watch your own receiver";
+}
+
 // A text a person reads on one line: its first 60 characters and "...".
 std::string Shortened(const std::string& text) {
     constexpr std::size_t kMost = 60;
@@ -73,13 +86,13 @@ public:
 
     void Note(const std::string& note) override { std::cout << "note " << note << "\n"; }
 
-    void Play(const Schedule& schedule, double framesPerSecond, const std::string& listenAt,
+    void Play(const Schedule& schedule, double framesPerSecond, const Delivery& delivery,
               bool drawing) override {
         std::cout << "play frames=" << schedule.FrameCount()
                   << " fps=" << FloatText(static_cast<float>(framesPerSecond))
                   << " seconds=" << Fixed(schedule.TotalSeconds(), 3)
-                  << " listen=" << (listenAt.empty() ? "no" : listenAt)
-                  << " draw=" << (drawing ? "yes" : "no") << std::endl;
+                  << " listen=" << ListenField(delivery) << " draw=" << (drawing ? "yes" : "no")
+                  << std::endl;
     }
 
     void Datagram(const ReceivedDatagram& datagram, double) override {
@@ -102,8 +115,8 @@ public:
 
     void Finish(const Summary& summary) override {
         std::cout << "summary frames=" << summary.frames
-                  << " listen=" << (summary.listenAt.empty() ? "no" : summary.listenAt);
-        if (!summary.listenAt.empty()) {
+                  << " listen=" << ListenField(summary.delivery);
+        if (!summary.delivery.listenAt.empty()) {
             std::cout << " received=" << summary.received << " messages=" << summary.messages
                       << " bundles=" << summary.bundles << " invalid=" << summary.invalid;
         }
@@ -112,7 +125,7 @@ public:
             std::cout << " drawn=" << summary.drawn << " unchanged=" << summary.unchanged;
         if (summary.interrupted) std::cout << " interrupted=yes";
         std::cout << "\n";
-        if (!summary.silenceHint.empty()) std::cout << "hint " << summary.silenceHint << "\n";
+        if (!summary.hint.empty()) std::cout << "hint " << summary.hint << "\n";
         std::cout.flush();
     }
 
@@ -133,34 +146,39 @@ const char* const kWarning = "\x1b[1;33m";
 const char* const kReset = "\x1b[0m";
 
 // Columns a line takes on the terminal: escape sequences take none, each
-// UTF-8 character one.
+// character its width on the terminal (see ShownAt).
 int DisplayWidth(const std::string& line) {
     int width = 0;
-    for (std::size_t at = 0; at < line.size(); ++at) {
+    for (std::size_t at = 0; at < line.size();) {
         if (line[at] == '\x1b') {
-            while (at < line.size() && line[at] != 'm') ++at;
+            at = std::min(line.find('m', at), line.size() - 1) + 1;
             continue;
         }
-        if ((static_cast<unsigned char>(line[at]) & 0xC0) != 0x80) ++width;
+        const ShownCharacter shown = ShownAt(line, at);
+        width += shown.columns;
+        at += shown.bytes;
     }
     return width;
 }
 
-// The line cut to `width` columns, the escape sequences before the cut kept.
+// The line cut to `width` columns, whole characters only, the escape
+// sequences before the cut kept.
 std::string CutTo(const std::string& line, int width) {
     if (DisplayWidth(line) <= width) return line;
     std::string cut;
     int columns = 0;
-    for (std::size_t at = 0; at < line.size(); ++at) {
+    for (std::size_t at = 0; at < line.size();) {
         if (line[at] == '\x1b') {
             const std::size_t end = std::min(line.find('m', at), line.size() - 1);
             cut += line.substr(at, end - at + 1);
-            at = end;
+            at = end + 1;
             continue;
         }
-        const bool startsCharacter = (static_cast<unsigned char>(line[at]) & 0xC0) != 0x80;
-        if (startsCharacter && columns++ == width) break;
-        cut += line[at];
+        const ShownCharacter shown = ShownAt(line, at);
+        if (columns + shown.columns > width) break;
+        columns += shown.columns;
+        cut.append(line, at, shown.bytes);
+        at += shown.bytes;
     }
     return cut + kReset;
 }
@@ -268,14 +286,12 @@ public:
         std::cout << kWarning << "note:" << kReset << " " << note << "\n";
     }
 
-    void Play(const Schedule& schedule, double framesPerSecond, const std::string& listenAt,
+    void Play(const Schedule& schedule, double framesPerSecond, const Delivery& delivery,
               bool drawing) override {
         std::cout << "\nplaying " << schedule.FrameCount() << " frames at "
                   << FloatText(static_cast<float>(framesPerSecond)) << " fps ("
                   << Fixed(schedule.TotalSeconds(), 2) << " s)"
-                  << (drawing ? ", drawing every frame" : "")
-                  << (listenAt.empty() ? ", not listening: watch your own receiver"
-                                       : ", listening on " + listenAt)
+                  << (drawing ? ", drawing every frame" : "") << ", " << ListenText(delivery)
                   << "   Ctrl-C stops\n\n"
                   << "\x1b[?25l" << std::flush;
     }
@@ -308,23 +324,28 @@ public:
         text << "\n";
         if (summary.interrupted) text << "stopped after ";
         text << Plural(summary.frames, "frame");
-        if (!summary.listenAt.empty()) {
+        const Delivery& delivery = summary.delivery;
+        if (!delivery.listenAt.empty()) {
             text << ", " << Plural(summary.received, "datagram") << " received at "
-                 << summary.listenAt << " (" << Plural(summary.messages, "message") << ", "
+                 << delivery.listenAt << " (" << Plural(summary.messages, "message") << ", "
                  << Plural(summary.bundles, "bundle");
             if (summary.invalid > 0) text << ", " << summary.invalid << " not OSC";
             text << ")";
         }
         if (summary.due) {
             text << "; the plug-in was due to send " << Plural(*summary.due, "value");
-            if (summary.listenAt.empty()) text << " (not received here)";
+            if (delivery.sendsNothing) {
+                text << " and sent none";
+            } else if (delivery.listenAt.empty() && !delivery.sendsTo.empty()) {
+                text << " to " << delivery.sendsTo << " (not listened to here)";
+            }
         }
         if (summary.drawing) {
             text << "; " << summary.unchanged << " of " << Plural(summary.drawn, "picture")
                  << " passed through unchanged";
         }
-        if (!summary.silenceHint.empty())
-            text << "\n" << kWarning << "hint:" << kReset << " " << summary.silenceHint;
+        if (!summary.hint.empty())
+            text << "\n" << kWarning << "hint:" << kReset << " " << summary.hint;
         std::cout << text.str() << "\n\x1b[?25h" << std::flush;
     }
 
@@ -381,17 +402,24 @@ std::vector<std::string> CommandLines(const CommandReport& report) {
 std::vector<std::string> RenderPanel(const PanelState& panel, bool utf8, int width) {
     const char* const dot = utf8 ? " · " : " | ";
     std::vector<std::string> lines;
-    lines.push_back(std::string(" ") + Printable(panel.pluginName) + dot +
-                    (panel.command.empty() ? "no OSC command" : Quote(panel.command)) + dot +
-                    (panel.listenAt.empty() ? "not listening" : "listening on " + panel.listenAt));
+    const Delivery& delivery = panel.delivery;
+    lines.push_back(
+        std::string(" ") + Printable(panel.pluginName) + dot +
+        (panel.command.empty() ? "no OSC command" : Quote(panel.command)) + dot +
+        (delivery.listenAt.empty() ? "not listening" : "listening on " + delivery.listenAt));
     lines.push_back(" loop " + std::to_string(panel.loop + 1) + "/" +
                     std::to_string(panel.loopCount) + "   " + Fixed(panel.seconds, 2) + " s of " +
                     Fixed(panel.totalSeconds, 2) + " s   Run " + Fixed(panel.run, 4) + "   " +
                     kHighlight + Printable(panel.runDisplay) + kReset);
     for (std::string& line : BarLines(panel, utf8)) lines.push_back(std::move(line));
     std::string sent = " sent  ";
-    if (panel.listenAt.empty()) {
-        sent += "(not listening here: see your receiver)";
+    if (delivery.sendsNothing) {
+        sent += std::string(kWarning) + "nothing: the destination URL is refused" + kReset;
+        if (panel.due) sent += "   " + Plural(*panel.due, "value") + " due";
+    } else if (delivery.listenAt.empty()) {
+        sent += delivery.sendsTo.empty() ? "(not listening here: see your receiver)"
+                                         : "to " + delivery.sendsTo + ", not listened to here";
+        if (panel.due) sent += "   " + Plural(*panel.due, "value") + " due";
     } else if (panel.lastSent.empty()) {
         sent += "nothing yet";
     } else {

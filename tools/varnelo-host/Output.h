@@ -16,11 +16,20 @@
 
 namespace varnelohost {
 
+// Where the plug-in's datagrams go, and where the host hears them.
+struct Delivery {
+    std::string listenAt;  // "127.0.0.1:7000" where the host listens; "" when it does not
+    // Where the plug-in sends, as far as the host can tell: "127.0.0.1:7000",
+    // "192.0.2.1:9000"; "" when it cannot tell or the plug-in sends nothing.
+    std::string sendsTo;
+    bool sendsNothing = false;  // a refused destination URL: not one datagram goes out
+};
+
 // The sequencer as the live view draws it after one frame.
 struct PanelState {
     std::string pluginName;
-    std::string command;   // the "OSC command" text, "" when none
-    std::string listenAt;  // "127.0.0.1:7000" where the host listens; "" when it does not
+    std::string command;  // the "OSC command" text, "" when none
+    Delivery delivery;
     std::uint64_t frame = 0;
     std::uint64_t frameCount = 0;
     std::uint64_t loop = 0;  // 0-based
@@ -36,11 +45,12 @@ struct PanelState {
     std::optional<float> loopEnd;  // "Loop end", when the plug-in has one
     std::string lastSent;          // the last datagram's line, "" before any
     std::uint64_t received = 0;
+    std::optional<std::uint64_t> due;  // values due so far (see Summary); none: cannot tell
 };
 
 struct Summary {
     std::uint64_t frames = 0;  // "Run" positions set
-    std::string listenAt;      // where the host listened; "" when it did not
+    Delivery delivery;
     // The values the plug-in was due to send by its step rule, from the
     // settings on: each step "Run" entered (every set with "Smooth" on)
     // and each step edit with "Step follow" on. Whether they went out and
@@ -51,7 +61,10 @@ struct Summary {
     std::uint64_t messages = 0;
     std::uint64_t bundles = 0;
     std::uint64_t invalid = 0;
-    std::string silenceHint;  // nothing arrived where the host listened: why; else ""
+    // One line, "" for none: why nothing arrived where the host listened;
+    // where the values due went when it did not listen; that none went out
+    // for a refused URL.
+    std::string hint;
     bool drawing = false;
     std::uint64_t drawn = 0;
     std::uint64_t unchanged = 0;
@@ -67,8 +80,7 @@ public:
     virtual void Command(const CommandReport& report) = 0;
     // What the host has to say about where it listens (see Listening).
     virtual void Note(const std::string& note) = 0;
-    // `listenAt`: "127.0.0.1:7000", or "" when the host does not listen.
-    virtual void Play(const Schedule& schedule, double framesPerSecond, const std::string& listenAt,
+    virtual void Play(const Schedule& schedule, double framesPerSecond, const Delivery& delivery,
                       bool drawing) = 0;
     // A datagram that arrived while "Run" stood at play time `seconds`.
     virtual void Datagram(const ReceivedDatagram& datagram, double seconds) = 0;

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "EglContext.h"
+#include "GlContext.h"
 #include "Picture.h"
 
 namespace varnelohost {
@@ -34,7 +34,7 @@ std::uint32_t PowerOfTwoAtLeast(std::uint32_t size) {
 
 class EglPictureCheck : public PictureCheck {
 public:
-    EglPictureCheck(std::unique_ptr<hostkit::EglContext> made, std::uint32_t width,
+    EglPictureCheck(std::unique_ptr<hostkit::GlContext> made, std::uint32_t width,
                     std::uint32_t height)
         : context(std::move(made)),
           inputTexture{width, height, PowerOfTwoAtLeast(width), PowerOfTwoAtLeast(height), 0} {}
@@ -88,7 +88,7 @@ private:
         return std::string(text);
     }
 
-    std::unique_ptr<hostkit::EglContext> context;
+    std::unique_ptr<hostkit::GlContext> context;
     ffgl::TextureRecord inputTexture;
     ffgl::TextureRecord* inputs[1] = {&inputTexture};
     ffgl::ProcessOpenGLRecord frameRecord{1, 0, inputs};
@@ -99,8 +99,8 @@ private:
 
 std::unique_ptr<PictureCheck> PictureCheck::Create(std::uint32_t width, std::uint32_t height,
                                                    std::string* error) {
-    hostkit::EglContext::Made made =
-        hostkit::EglContext::Create(static_cast<int>(width), static_cast<int>(height));
+    hostkit::GlContext::Made made =
+        hostkit::GlContext::Create(static_cast<int>(width), static_cast<int>(height));
     if (made.context == nullptr) {
         *error = std::string(made.noDisplay ? "--frames: no EGL display on this machine: "
                                             : "--frames: no headless OpenGL context: ") +

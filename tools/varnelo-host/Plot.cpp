@@ -18,7 +18,7 @@ namespace {
 // ---- layout, in SVG user units (pixels at 100 %) -------------------------
 
 constexpr double kWidth = 960.0;
-constexpr double kHeight = 550.0;
+constexpr double kHeight = 604.0;
 
 // The chart's Run 0..1 (the steps) and the lane's time run from kLoopLeft
 // to kLoopRight; "Loop end" (Run 1.0) stands right of it, inside the
@@ -40,14 +40,20 @@ constexpr double kCut = 9.0;
 constexpr double kValueOneY = kChartTop + kMargin;
 constexpr double kValueZeroY = kChartBottom - kMargin;
 
-// The Run lane, on the same time axis: Run 0 at the bottom, 1 at the top.
-constexpr double kLaneTop = 404.0;
-constexpr double kLaneBottom = 464.0;
+// Under the chart: the steps' numbers, then the "Run" ticks' labels.
+constexpr double kStepLabelY = kChartBottom + 14.0;
+constexpr double kRunLabelY = kChartBottom + 30.0;
+
+// The Run lane, apart under a heading of its own, with its own time axis:
+// Run 0 at the bottom, 1 at the top.
+constexpr double kLaneHeadingY = kRunLabelY + 34.0;
+constexpr double kLaneTop = kLaneHeadingY + 10.0;
+constexpr double kLaneBottom = kLaneTop + 60.0;
 constexpr double kLaneInset = 4.0;
 
 constexpr double kTickLabelY = kLaneBottom + 16.0;
 constexpr double kTimeTitleY = kLaneBottom + 34.0;
-constexpr double kLegendY = kLaneBottom + 64.0;
+constexpr double kLegendY = kLaneBottom + 62.0;
 
 // A loop boundary a hair away in loops still counts as one (times are
 // frame numbers divided by a rate); as in Schedule.
@@ -95,7 +101,9 @@ const char* const kStyle =
     ".edit,.key-edit{fill:#7a0177}"
     ".clipped,.key-clipped{fill:#fff;stroke:#e6550d;stroke-width:1.4}"
     ".edit.clipped{stroke:#7a0177}"
-    ".invalid,.key-invalid{fill:#fff;stroke:#111;stroke-width:1.4}";
+    ".invalid,.key-invalid{fill:#fff;stroke:#111;stroke-width:1.4}"
+    ".missed,.key-missed{fill:none;stroke:#b2182b;stroke-width:1.4;stroke-dasharray:2 1.5}"
+    ".warn{fill:#b2182b;font-weight:bold}";
 
 // ---- numbers and texts ---------------------------------------------------
 
@@ -148,6 +156,12 @@ void AppendEscaped(std::string& out, const std::string& character) {
     }
 }
 
+std::string Escaped(const std::vector<std::string>& characters) {
+    std::string shown;
+    for (const std::string& character : characters) AppendEscaped(shown, character);
+    return shown;
+}
+
 // `raw` ready for an XML text or attribute: Characters(raw), at most
 // `maxCharacters` of them (the last one "…" when cut), escaped.
 std::string Shown(const std::string& raw, std::size_t maxCharacters) {
@@ -156,9 +170,33 @@ std::string Shown(const std::string& raw, std::size_t maxCharacters) {
         characters.resize(maxCharacters - 1);
         characters.push_back(kEllipsis);
     }
-    std::string shown;
-    for (const std::string& character : characters) AppendEscaped(shown, character);
-    return shown;
+    return Escaped(characters);
+}
+
+// The command as Shown, but a long one keeps its type letter and range
+// whole, from the first blank to the first "]" after it: its address is
+// shortened in the middle, its start and end kept, and "…" follows the
+// range when more text does. Where even they do not fit, as Shown.
+std::string CommandShown(const std::string& raw, std::size_t maxCharacters) {
+    const std::vector<std::string> characters = Characters(raw);
+    if (characters.size() <= maxCharacters) return Escaped(characters);
+    const auto blank = std::find(characters.begin(), characters.end(), " ");
+    auto close = std::find(blank, characters.end(), "]");
+    if (close != characters.end()) ++close;
+    const bool more = close != characters.end();
+    const auto tail = static_cast<std::size_t>(close - blank) + (more ? 1 : 0);
+    // At least this much of the address, with its "…", stays in view.
+    constexpr std::size_t kLeastAddress = 12;
+    if (blank == characters.end() || tail + kLeastAddress > maxCharacters)
+        return Shown(raw, maxCharacters);
+    const std::size_t room = maxCharacters - tail - 1;
+    const std::size_t start = room - room * 2 / 5;
+    std::vector<std::string> shown(characters.begin(),
+                                   characters.begin() + static_cast<std::ptrdiff_t>(start));
+    shown.push_back(kEllipsis);
+    shown.insert(shown.end(), blank - static_cast<std::ptrdiff_t>(room - start), close);
+    if (more) shown.push_back(kEllipsis);
+    return Escaped(shown);
 }
 
 // How many characters of the command fit the title line after the name.
@@ -206,8 +244,12 @@ struct TimeAxis {
     double loopSeconds = 0.0;  // > 0: times fold into one loop of this length
     double span = 1.0;         // seconds from kLoopLeft to kLoopRight
     double loops = 1.0;        // loops that the Run samples reach into
+    double beatSeconds = 0.0;  // > 0: the axis counts beats of this length, else seconds
 
     bool Folded() const { return loopSeconds > 0.0; }
+    bool InBeats() const { return beatSeconds > 0.0; }
+    // The length of one unit of the axis's labels, in seconds.
+    double UnitSeconds() const { return InBeats() ? beatSeconds : 1.0; }
 
     // 0-based loop of a time; 0 when not folded.
     double LoopOf(double seconds) const {
@@ -237,6 +279,9 @@ TimeAxis MakeTimeAxis(const PlotData& data) {
     } else if (latest > 0.0) {
         axis.span = latest;
     }
+    if (std::isfinite(data.beatSeconds) && data.beatSeconds > 0.0 &&
+        std::isfinite(axis.span / data.beatSeconds))
+        axis.beatSeconds = data.beatSeconds;
     return axis;
 }
 
@@ -247,6 +292,16 @@ std::optional<double> StepValueOf(double value, const PlotData& data) {
     const double max = data.rangeMax;
     if (!std::isfinite(min) || !std::isfinite(max) || min == max) return std::nullopt;
     return (value - min) / (max - min);
+}
+
+// A round step of about a sixth of the span: 1, 2 or 5 times a power of 10.
+double TickStep(double span) {
+    const double rough = span / 6.0;
+    const double power = std::pow(10.0, std::floor(std::log10(rough)));
+    for (const double factor : {1.0, 2.0, 5.0}) {
+        if (factor * power >= rough) return factor * power;
+    }
+    return 10.0 * power;
 }
 
 // ---- drawing -------------------------------------------------------------
@@ -286,7 +341,7 @@ void Header(std::string& svg, const PlotData& data) {
            "\" height=\"" + Number(kHeight) + "\" viewBox=\"0 0 " + Number(kWidth) + " " +
            Number(kHeight) + "\">\n";
     svg += "<title>" + Shown(data.pluginName, kMaxNameShown) + ": " +
-           Shown(data.command, CommandRoom(0)) + "</title>\n";
+           CommandShown(data.command, CommandRoom(0)) + "</title>\n";
     svg += "<style type=\"text/css\">" + std::string(kStyle) + "</style>\n";
     Rect(svg, "page", 0.0, 0.0, kWidth, kHeight);
 }
@@ -299,10 +354,19 @@ std::string PlayText(const PlotData& data, const TimeAxis& axis) {
         const auto loops = static_cast<std::size_t>(std::min(axis.loops, 1e15));
         text += Plural(loops, "loop") + " of " + Label(axis.loopSeconds, 4) + " s" + kDot;
     }
-    if (!data.listening && data.sent.empty()) return text + "not listening: nothing received";
+    const std::string due = data.missed.empty()
+                                ? ""
+                                : kDot + Plural(data.missed.size(), "value") +
+                                      (data.sendsNothing ? " not sent" : " not received");
+    if (data.sendsNothing)
+        return text + "<tspan class=\"warn\">nothing sent: refused destination URL</tspan>" + due;
+    if (!data.listening && data.sent.empty()) {
+        if (data.sendsTo.empty()) return text + "not listening: nothing received" + due;
+        return text + "not listening: sent to " + Shown(data.sendsTo, 40) + due;
+    }
     text += Plural(data.sent.size(), "datagram");
     if (unread > 0) text += " (" + std::to_string(unread) + " not OSC, or without a number)";
-    return text;
+    return text + due;
 }
 
 // The name in bold, the command after it in a typewriter face, shortened
@@ -315,7 +379,7 @@ void Title(std::string& svg, const PlotData& data, const TimeAxis& axis) {
     if (data.command.empty()) {
         svg += "none\">empty OSC command</tspan>";
     } else {
-        svg += "mono\">" + Shown(data.command, CommandRoom(nameLength)) + "</tspan>";
+        svg += "mono\">" + CommandShown(data.command, CommandRoom(nameLength)) + "</tspan>";
     }
     svg += "</text>\n";
     svg += "<text class=\"sub\" x=\"" + Number(kChartLeft) + "\" y=\"47\">Smooth " +
@@ -324,21 +388,49 @@ void Title(std::string& svg, const PlotData& data, const TimeAxis& axis) {
            "</tspan></text>\n";
 }
 
+// A tick of the right axis at `stepValue`, labelled with the value sent.
+void ValueTick(std::string& svg, double stepValue, double value) {
+    const double y = ValueY(stepValue);
+    Line(svg, "tick", kChartRight, y, kChartRight + 5.0, y);
+    Text(svg, "small", kChartRight + 8.0, y + 4.0, "start", ShortLabel(value));
+}
+
+// For int32 arguments, which are whole numbers: ticks at whole numbers
+// between min and max, every one for a span up to 12, else at a round
+// step; false when min and max span no finite range.
+bool WholeValueTicks(std::string& svg, const PlotData& data) {
+    const double min = data.rangeMin;
+    const double max = data.rangeMax;
+    if (!data.integer || !std::isfinite(min) || !std::isfinite(max) || min == max) return false;
+    const double low = std::ceil(std::min(min, max));
+    const double high = std::floor(std::max(min, max));
+    const double span = std::max(min, max) - std::min(min, max);
+    const double step = span <= 12.0 ? 1.0 : std::max(1.0, TickStep(span));
+    const double first = std::ceil(low / step) * step;
+    // A round step gives at most a dozen or so ticks; the count bounds the loop.
+    for (int index = 0; index <= 32; ++index) {
+        const double value = first + step * index;
+        if (value > high) break;
+        ValueTick(svg, (value - min) / (max - min), value);
+    }
+    return true;
+}
+
 // Grid lines and labels at step values 0, 0.25 ... 1: the step value on
-// the left, the value sent for it on the right.
+// the left, the value sent for it on the right (for int32, at whole
+// numbers instead).
 void ValueAxes(std::string& svg, const PlotData& data) {
     Rect(svg, "frame", kChartLeft, kChartTop, kChartRight - kChartLeft, kChartBottom - kChartTop);
     const double min = data.rangeMin;
     const double max = data.rangeMax;
+    const bool whole = WholeValueTicks(svg, data);
     for (int quarter = 0; quarter <= 4; ++quarter) {
         const double stepValue = quarter / 4.0;
         const double y = ValueY(stepValue);
         Line(svg, "grid", kChartLeft + 1.0, y, kChartRight - 1.0, y);
         Line(svg, "tick", kChartLeft - 5.0, y, kChartLeft, y);
-        Line(svg, "tick", kChartRight, y, kChartRight + 5.0, y);
         Text(svg, "small", kChartLeft - 8.0, y + 4.0, "end", Label(stepValue, 4));
-        Text(svg, "small", kChartRight + 8.0, y + 4.0, "start",
-             ShortLabel(min + (max - min) * stepValue));
+        if (!whole) ValueTick(svg, stepValue, min + (max - min) * stepValue);
     }
     const double middle = (kValueOneY + kValueZeroY) / 2.0;
     UpwardText(svg, 20.0, middle, "step value");
@@ -363,6 +455,17 @@ void Bar(std::string& svg, const char* style, double left, double right, float v
     if (cut) Line(svg, "cut", left, end, right, end);
 }
 
+// The chart's x axis is "Run": ticks at 0, 0.25 ... 1 under the bars,
+// below the steps' numbers (1.0 is "Loop end").
+void RunTicks(std::string& svg) {
+    for (int quarter = 0; quarter <= 4; ++quarter) {
+        const double x = RunX(quarter / 4.0);
+        Line(svg, "tick", x, kChartBottom, x, kChartBottom + 4.0);
+        Text(svg, "small", x, kRunLabelY, "middle", Label(quarter / 4.0, 4));
+    }
+    Text(svg, "label", kChartLeft - 8.0, kRunLabelY, "end", "Run");
+}
+
 void Bars(std::string& svg, const PlotData& data) {
     const std::size_t count = data.steps.size();
     if (count > 0) {
@@ -374,16 +477,16 @@ void Bars(std::string& svg, const PlotData& data) {
             const double left = kLoopLeft + width * static_cast<double>(slot);
             Bar(svg, "step", left + gap / 2.0, left + width - gap / 2.0, data.steps[slot]);
             if (slot % every == 0)
-                Text(svg, "small", left + width / 2.0, kChartBottom + 14.0, "middle",
+                Text(svg, "small", left + width / 2.0, kStepLabelY, "middle",
                      std::to_string(slot + 1));
         }
     }
     if (data.loopEnd) {
         Bar(svg, "end", kEndLeft, kEndRight, *data.loopEnd);
-        Text(svg, "small", (kEndLeft + kEndRight) / 2.0, kChartBottom + 14.0, "middle", "end");
+        Text(svg, "small", (kEndLeft + kEndRight) / 2.0, kStepLabelY, "middle", "end");
     }
-    // The chart's x axis is Run, read by the steps it covers.
-    Text(svg, "small", kChartLeft - 8.0, kChartBottom + 14.0, "end", "Run: step");
+    Text(svg, "small", kChartLeft - 8.0, kStepLabelY, "end", "step");
+    RunTicks(svg);
 }
 
 // The Run line as one path: a subpath per loop (folded), samples that
@@ -418,6 +521,8 @@ std::string RunPath(const PlotData& data, const TimeAxis& axis) {
 }
 
 void RunLane(std::string& svg, const PlotData& data, const TimeAxis& axis) {
+    Text(svg, "label", kChartLeft, kLaneHeadingY, "start",
+         std::string("\"Run\" over the time of play") + (axis.Folded() ? ", one loop" : ""));
     Rect(svg, "lane", kChartLeft, kLaneTop, kChartRight - kChartLeft, kLaneBottom - kLaneTop);
     // Where each step begins, so that the line shows where Run enters it;
     // beyond 16 steps the lines would merge.
@@ -436,30 +541,29 @@ void RunLane(std::string& svg, const PlotData& data, const TimeAxis& axis) {
     if (!path.empty()) svg += "<path class=\"run\" d=\"" + path + "\"/>\n";
 }
 
-// A round step of about a sixth of the span: 1, 2 or 5 times a power of 10.
-double TickStep(double span) {
-    const double rough = span / 6.0;
-    const double power = std::pow(10.0, std::floor(std::log10(rough)));
-    for (const double factor : {1.0, 2.0, 5.0}) {
-        if (factor * power >= rough) return factor * power;
-    }
-    return 10.0 * power;
+// A step for ticks on a span of beats: every beat up to 16, beyond that
+// 2, 4, 8 ... beats, as music counts them.
+double BeatStep(double beats) {
+    double step = 1.0;
+    while (beats / step > 16.0 && step < 1e300) step *= 2.0;
+    return step;
 }
 
+// The lane's own time axis: ticks in seconds, or in beats.
 void TimeTicks(std::string& svg, const TimeAxis& axis) {
-    const double step = TickStep(axis.span);
-    for (int index = 0; index <= 12 && std::isfinite(step) && step > 0.0; ++index) {
-        const double seconds = step * index;
-        if (seconds > axis.span * (1.0 + 1e-9)) break;
-        const double x = kLoopLeft + (kLoopRight - kLoopLeft) * seconds / axis.span;
+    const double span = axis.span / axis.UnitSeconds();
+    const double step = axis.InBeats() && span >= 2.0 ? BeatStep(span) : TickStep(span);
+    for (int index = 0; index <= 16 && std::isfinite(step) && step > 0.0; ++index) {
+        const double units = step * index;
+        if (units > span * (1.0 + 1e-9)) break;
+        const double x = kLoopLeft + (kLoopRight - kLoopLeft) * units / span;
         Line(svg, "tick", x, kLaneBottom, x, kLaneBottom + 5.0);
-        Text(svg, "small", x, kTickLabelY, "middle", Label(seconds, 6));
+        Text(svg, "small", x, kTickLabelY, "middle", Label(units, 6));
     }
-    std::string title = "time (s)";
-    if (axis.Folded()) {
-        title = "time within the loop (s)";
-        if (axis.loops > 1.0) title += ", every loop drawn over the first";
-    }
+    const std::string unit =
+        axis.InBeats() ? "beats at " + Label(60.0 / axis.beatSeconds, 6) + " bpm" : "s";
+    std::string title = (axis.Folded() ? "time within the loop (" : "time (") + unit + ")";
+    if (axis.Folded() && axis.loops > 1.0) title += ", every loop drawn over the first";
     Text(svg, "label", (kLoopLeft + kLoopRight) / 2.0, kTimeTitleY, "middle", title);
 }
 
@@ -492,6 +596,19 @@ void Points(std::string& svg, const PlotData& data, const TimeAxis& axis) {
         // Sends on an edit are few and off the common track: larger.
         Circle(svg, placement.style, RunX(point.position), placement.y,
                HasClass(placement.style, "edit") ? radius + 1.5 : radius);
+    }
+    svg += "</g>\n";
+}
+
+// A ring where each value due and not received would stand, under the
+// points, in order.
+void Missed(std::string& svg, const PlotData& data) {
+    if (data.missed.empty()) return;
+    svg += "<g id=\"missed\">\n";
+    for (const PlotDue& due : data.missed) {
+        bool cut = false;
+        Circle(svg, "missed", RunX(due.position), CutY(ValueY(due.stepValue), &cut),
+               due.afterEdit ? 5.5 : 4.5);
     }
     svg += "</g>\n";
 }
@@ -532,7 +649,10 @@ void Legend(std::string& svg, const PlotData& data) {
     if (moved) x = LegendEntry(svg, x, "key-sent", "sent as Run moved");
     if (edits) x = LegendEntry(svg, x, "key-sent key-edit", "sent on a step edit");
     if (clipped) x = LegendEntry(svg, x, "key-clipped", "beyond the chart");
-    if (unread) LegendEntry(svg, x, "key-invalid", "not OSC, or no number");
+    if (unread) x = LegendEntry(svg, x, "key-invalid", "not OSC, or no number");
+    if (!data.missed.empty())
+        LegendEntry(svg, x, "key-missed",
+                    data.sendsNothing ? "due, not sent" : "due, not received here");
 }
 
 }  // namespace
@@ -550,13 +670,14 @@ std::optional<double> NumberFromArgument(char typeTag, const std::string& text) 
 std::string RenderPlot(const PlotData& data) {
     const TimeAxis axis = MakeTimeAxis(data);
     std::string svg;
-    svg.reserve(8192 + 56 * (data.sent.size() + data.run.size()));
+    svg.reserve(8192 + 56 * (data.sent.size() + data.run.size() + data.missed.size()));
     Header(svg, data);
     Title(svg, data, axis);
     ValueAxes(svg, data);
     Bars(svg, data);
     RunLane(svg, data, axis);
     TimeTicks(svg, axis);
+    Missed(svg, data);
     Points(svg, data, axis);
     Legend(svg, data);
     svg += "</svg>\n";

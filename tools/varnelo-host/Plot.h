@@ -2,8 +2,11 @@
 // that a person sees at a glance what the plug-in sent against its steps.
 //
 // The picture, from top to bottom:
-// - a title: the plug-in's name, the OSC command, the three switches and
-//   how the play went (loops, datagrams; or that nothing was received);
+// - a title: the plug-in's name, the OSC command (shortened in the middle
+//   of its address when long, so that the type and range stay), the three
+//   switches and how the play went (loops, datagrams, the values due that
+//   did not arrive; that the host did not listen, or that the plug-in sent
+//   nothing at all);
 // - the step chart, whose x axis is "Run": one bar per step across the
 //   share of Run 0..1 it covers and "Loop end" (Run 1.0) as a narrow grey
 //   bar at the right edge, on a 0..1 "step value" axis on the left. Each
@@ -12,10 +15,15 @@
 //   and at the height of the step value it stands for, so that a value
 //   sent for step value x sits on a bar of height x. The right axis reads
 //   those heights in the command's range, min at 0 and max at 1 (for an
-//   inverted range the right axis simply counts down);
-// - the Run lane: "Run" (y, 0..1, with a line where each step begins) over
-//   the time of play (x), one line;
-// - the time axis of the lane and a legend.
+//   inverted range the right axis simply counts down), at whole numbers for
+//   int32 arguments. Below the bars the steps' numbers, and "Run" ticks at
+//   0, 0.25 ... 1. A value due that did not arrive is a dashed ring where
+//   its point would stand (class "missed", in the group "missed");
+// - apart from the chart, under a heading of its own, the Run lane: "Run"
+//   (y, 0..1, with a line where each step begins) over the time of play
+//   (x), one line, with its own time axis: in seconds, or in beats when the
+//   loop was given in beats;
+// - a legend.
 //
 // Time: with a loop length, every time is folded into one loop (time
 // modulo the loop), so repeated loops lie on top of each other. Without
@@ -48,6 +56,13 @@ struct PlotRunSample {
     float position = 0.0f;
 };
 
+// A value the plug-in was due to send, by its step rule.
+struct PlotDue {
+    float stepValue = 0.0f;  // the step value, before the command's range maps it
+    double position = 0.0;   // the "Run" position it was due for, as PlotPoint's
+    bool afterEdit = false;  // due on a step edit (Step follow)
+};
+
 // One datagram received.
 struct PlotPoint {
     std::optional<double> value;  // its number as sent; none: not OSC, or no number
@@ -65,11 +80,17 @@ struct PlotData {
     bool stepFollow = false;
     bool bundle = false;             // "OSC Bundle"
     bool listening = true;           // false: nothing was received (--no-listen), none drawn
+    bool sendsNothing = false;       // a refused destination URL: the plug-in sent nothing at all
+    std::string sendsTo;             // not listening: where the plug-in sent, "" when unknown
     std::vector<float> steps;        // "Step 1" ... in order, as they stood at the end
     std::optional<float> loopEnd;    // "Loop end", when the plug-in has one
     double loopSeconds = 0.0;        // one pass of "Run"; 0 (or not finite): no loops, a fixed list
+    double beatSeconds = 0.0;        // > 0: the loop was given in beats of this length (--beats)
     std::vector<PlotRunSample> run;  // one per frame played, in order
     std::vector<PlotPoint> sent;     // one per datagram received, in order
+    // The values due that did not arrive where the host listened (all of
+    // them when it did not listen, or the plug-in sent nothing), in order.
+    std::vector<PlotDue> missed;
 };
 
 // The number a datagram's argument carries, from its OSC type tag and the

@@ -8,19 +8,17 @@
 #include "LoadDiagnosis.h"
 #include "PluginHost.h"
 #include "Text.h"
+#include "Variants.h"
 
 namespace varnelohost {
 
 namespace {
 
-const char* const kVarneloNames[] = {"Varnelo4", "Varnelo8", "Varnelo16", "Varnelo32"};
-const unsigned kStepCounts[] = {4, 8, 16, 32};
-
 std::vector<std::string> PluginFolders() { return PluginFoldersNear(ProgramFolder()); }
 
 bool IsVarneloName(const std::string& name) {
-    return std::find(std::begin(kVarneloNames), std::end(kVarneloNames), name) !=
-           std::end(kVarneloNames);
+    return std::find(std::begin(kVariantNames), std::end(kVariantNames), name) !=
+           std::end(kVariantNames);
 }
 
 // `name` without the library ending (".so", ".dll") in any letter case.
@@ -61,18 +59,18 @@ std::string NearestStepCount(const std::string& lower) {
         return "";
     const long wanted = std::stol(digits);
     std::size_t best = 0;
-    for (std::size_t at = 1; at < std::size(kStepCounts); ++at) {
-        if (std::labs(wanted - static_cast<long>(kStepCounts[at])) <
-            std::labs(wanted - static_cast<long>(kStepCounts[best])))
+    for (std::size_t at = 1; at < std::size(kVariantStepCounts); ++at) {
+        if (std::labs(wanted - static_cast<long>(kVariantStepCounts[at])) <
+            std::labs(wanted - static_cast<long>(kVariantStepCounts[best])))
             best = at;
     }
-    return kVarneloNames[best];
+    return kVariantNames[best];
 }
 
 // The Varnelo library files, without reading their names.
 std::vector<FoundPlugin> FoundFiles() {
     std::vector<FoundPlugin> found;
-    for (const char* name : kVarneloNames) {
+    for (const char* name : kVariantNames) {
         for (const std::string& folder : PluginFolders()) {
             const std::string path = folder + "/" + name + kLibraryEnding;
             if (!IsFile(path)) continue;
@@ -210,7 +208,7 @@ std::string NearestPluginName(const std::string& argument) {
     // Blanks left out: "Varnelo 5" is read as "Varnelo5".
     std::string lower = Lower(BaseName(argument));
     lower.erase(std::remove(lower.begin(), lower.end(), ' '), lower.end());
-    for (const char* name : kVarneloNames) {
+    for (const char* name : kVariantNames) {
         if (Lower(name) == lower) return name;
     }
     std::string byCount = NearestStepCount(lower);
@@ -219,7 +217,7 @@ std::string NearestPluginName(const std::string& argument) {
     std::size_t best = 3;
     std::size_t nearBest = 0;
     std::string nearest;
-    for (const char* name : kVarneloNames) {
+    for (const char* name : kVariantNames) {
         const std::size_t distance = EditDistance(lower, Lower(name));
         if (distance < best) {
             best = distance;

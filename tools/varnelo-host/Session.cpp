@@ -84,7 +84,10 @@ public:
           instance(played),
           watched(FindWatched(*session.plugin)),
           mirror(MakeMirror(watched)) {
-        if (plan.listener != nullptr) summary.listenAt = ListenAddress(plan.listener->Port());
+        Delivery& delivery = summary.delivery;
+        if (plan.listener != nullptr) delivery.listenAt = ListenAddress(plan.listener->Port());
+        delivery.sendsNothing = plan.command && plan.command->target == Target::kNowhere;
+        if (!delivery.sendsNothing) delivery.sendsTo = plan.sendsTo;
         summary.drawing = plan.pictures != nullptr;
         if (!plan.plotPath.empty()) plot.emplace();
     }
@@ -95,7 +98,7 @@ public:
         if (plan.command) output.Command(*plan.command);
         if (!plan.listenNote.empty()) output.Note(plan.listenNote);
         StartPlot();
-        output.Play(plan.schedule, plan.framesPerSecond, summary.listenAt, summary.drawing);
+        output.Play(plan.schedule, plan.framesPerSecond, summary.delivery, summary.drawing);
         const Clock::time_point start = Clock::now();
         for (std::uint64_t frame = 0; frame < plan.schedule.FrameCount(); ++frame) {
             if (plan.realTime) WaitUntil(start + Seconds(plan.schedule.SecondsAt(frame)));
@@ -146,7 +149,13 @@ private:
         } else if (index == watched.stepFollow) {
             mirror->SetStepFollow(number != 0.0f);
         }
-        if (due) ++dueCount;
+        if (!due) return;
+        ++dueCount;
+        if (plot) {
+            const std::optional<std::uint32_t> slot = SlotOf(index);
+            dues.push_back({*due, PlotPosition(index == plan.runIndex ? std::nullopt : slot),
+                            index != plan.runIndex});
+        }
     }
 
     // The instance applies its defaults through the same sets before the
@@ -158,6 +167,7 @@ private:
                 MirrorSet(parameter.index, parameter.defaultValue);
         }
         dueCount = 0;
+        dues.clear();
     }
 
     void ApplySettings() {
@@ -185,7 +195,10 @@ private:
         plot->stepFollow = Switch(watched.stepFollow);
         plot->bundle = Switch(watched.bundle);
         plot->listening = plan.listener != nullptr;
+        plot->sendsNothing = summary.delivery.sendsNothing;
+        plot->sendsTo = summary.delivery.sendsTo;
         plot->loopSeconds = plan.schedule.LoopSeconds();
+        plot->beatSeconds = plan.beatSeconds;
     }
 
     void PlayFrame(std::uint64_t frame) {
@@ -203,9 +216,13 @@ private:
 
     void Sum() {
         if (mirror) summary.due = dueCount;
-        if (plan.listener != nullptr && summary.received == 0 && !summary.interrupted) {
-            summary.silenceHint = SilenceHint(plan.listener->Port(), summary.due,
-                                              plan.command ? &*plan.command : nullptr);
+        if (summary.interrupted) return;
+        const CommandReport* command = plan.command ? &*plan.command : nullptr;
+        if (plan.listener == nullptr) {
+            summary.hint = UnheardHint(summary.delivery.sendsTo, summary.due, command);
+        } else if (summary.received == 0) {
+            summary.hint = SilenceHint(plan.listener->Port(), summary.due, command,
+                                       plan.listenRequest, ThisBuildsDestination());
         }
     }
 
@@ -216,6 +233,10 @@ private:
         plot->steps.clear();
         for (const std::uint32_t index : watched.steps) plot->steps.push_back(Float(index));
         if (watched.loopEnd >= 0) plot->loopEnd = Float(watched.loopEnd);
+        // Datagrams arrive in the order sent: the first n received stand for
+        // the first n values due, and the rest did not arrive.
+        const std::size_t received = std::min<std::size_t>(summary.received, dues.size());
+        plot->missed.assign(dues.begin() + static_cast<std::ptrdiff_t>(received), dues.end());
         std::string error;
         if (!WritePlot(plan.plotPath, *plot, &error)) {
             std::fprintf(stderr, "varnelo-host: error: %s\n", Printable(error).c_str());
@@ -294,7 +315,8 @@ private:
     const PanelState& Panel(std::uint64_t frame) {
         PanelState& panel = lastPanel;
         panel.pluginName = plan.plugin->name;
-        panel.listenAt = summary.listenAt;
+        panel.delivery = summary.delivery;
+        if (mirror) panel.due = dueCount;
         panel.frame = frame;
         panel.frameCount = plan.schedule.FrameCount();
         panel.loop = plan.schedule.LoopOf(frame);
@@ -330,6 +352,7 @@ private:
     float runSet = 0.0f;  // the last "Run" position set
     Summary summary;
     std::optional<PlotData> plot;  // with --plot
+    std::vector<PlotDue> dues;     // with --plot: each value due, in order
     PanelState lastPanel;
     double seconds = 0.0;
 };

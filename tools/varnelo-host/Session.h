@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CommandReport.h"
+#include "Listening.h"
 #include "Options.h"
 #include "OscListener.h"
 #include "Output.h"
@@ -28,10 +29,13 @@ struct SessionPlan {
     bool realTime = true;
     OscListener* listener = nullptr;   // null: not listening
     std::string listenNote;            // told before playing: why the host does not listen there
+    ListenRequest listenRequest;       // how the host was told to listen, for the hints
+    std::string sendsTo;               // where the plug-in sends (Listening::sendsTo)
     PictureCheck* pictures = nullptr;  // null: no drawing
     ffgl::ViewportRecord viewport{0, 0, 640, 360};
     std::optional<CommandReport> command;  // told before playing; none: no "OSC command"
     std::string plotPath;                  // --plot: the SVG to write at the end; "" for none
+    double beatSeconds = 0.0;              // --beats: one beat, in seconds; 0 for a loop in seconds
 };
 
 // Set from a signal handler: the run stops after the current frame.

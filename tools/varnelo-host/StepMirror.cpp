@@ -2,14 +2,20 @@
 
 namespace varnelohost {
 
-std::optional<StepMirror> StepMirror::ForSteps(std::uint32_t stepCount) {
-    switch (stepCount) {
-    case 4: return StepMirror(sequencer::StepEngine<4>());
-    case 8: return StepMirror(sequencer::StepEngine<8>());
-    case 16: return StepMirror(sequencer::StepEngine<16>());
-    case 32: return StepMirror(sequencer::StepEngine<32>());
-    default: return std::nullopt;
+template <std::size_t Index>
+std::optional<StepMirror::Engine> StepMirror::MakeEngine(std::uint32_t stepCount) {
+    if constexpr (Index == std::size(kVariantStepCounts)) {
+        return std::nullopt;
+    } else {
+        if (stepCount == kVariantStepCounts[Index]) return Engine(std::in_place_index<Index>);
+        return MakeEngine<Index + 1>(stepCount);
     }
+}
+
+std::optional<StepMirror> StepMirror::ForSteps(std::uint32_t stepCount) {
+    const std::optional<Engine> made = MakeEngine(stepCount);
+    if (!made) return std::nullopt;
+    return StepMirror(*made);
 }
 
 std::uint32_t StepMirror::StepCount() const {

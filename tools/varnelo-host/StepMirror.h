@@ -5,18 +5,22 @@
 // which value was due at each set, and the step "Run" stands in.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
+#include <utility>
 #include <variant>
 
 #include "StepEngine.h"
+#include "Variants.h"
 
 namespace varnelohost {
 
 class StepMirror {
 public:
     // A mirror of N steps for the step counts the plug-ins are built with
-    // (4, 8, 16, 32); none for any other count.
+    // (kVariantStepCounts); none for any other count.
     static std::optional<StepMirror> ForSteps(std::uint32_t stepCount);
 
     std::uint32_t StepCount() const;
@@ -33,8 +37,17 @@ public:
     std::int32_t CurrentStep() const;
 
 private:
-    using Engine = std::variant<sequencer::StepEngine<4>, sequencer::StepEngine<8>,
-                                sequencer::StepEngine<16>, sequencer::StepEngine<32>>;
+    // One alternative per built step count, in the list's order.
+    template <std::size_t... Index>
+    static std::variant<sequencer::StepEngine<kVariantStepCounts[Index]>...> EngineFor(
+        std::index_sequence<Index...>);
+    using Engine = decltype(EngineFor(std::make_index_sequence<std::size(kVariantStepCounts)>()));
+
+    // The engine of alternative `Index` or a later one whose count is
+    // `stepCount`; none past the last.
+    template <std::size_t Index = 0>
+    static std::optional<Engine> MakeEngine(std::uint32_t stepCount);
+
     explicit StepMirror(const Engine& made) : engine(made) {}
 
     Engine engine;

@@ -124,4 +124,12 @@ std::vector<std::string> Characters(const std::string& raw) {
     return characters;
 }
 
+ShownCharacter ShownAt(const std::string& text, std::size_t at) {
+    std::size_t length = 0;
+    const char32_t code = DecodeUtf8(text, at, &length);
+    if (length > 0 && ShowsAsItself(code)) return {length, TerminalColumns(code)};
+    const std::size_t bytes = std::max<std::size_t>(length, 1);
+    return {bytes, 4 * static_cast<int>(bytes)};
+}
+
 }  // namespace varnelohost

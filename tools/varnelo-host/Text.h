@@ -43,4 +43,18 @@ bool ShowsAsItself(char32_t code);
 // byte that is no character and for each character that does not show.
 std::vector<std::string> Characters(const std::string& raw);
 
+// The columns the character `code` takes on a terminal: 2 for a wide one
+// (CJK, full-width forms), 0 for a combining mark or another character of
+// no width, 1 for the rest, one the terminal may not know included.
+int TerminalColumns(char32_t code);
+
+// One character of a text as Printable shows it: its length in bytes in
+// the text (at least 1), and the columns it takes: TerminalColumns for a
+// character that shows as itself, 4 a byte for what Printable writes out.
+struct ShownCharacter {
+    std::size_t bytes;
+    int columns;
+};
+ShownCharacter ShownAt(const std::string& text, std::size_t at);
+
 }  // namespace varnelohost

@@ -113,6 +113,8 @@ bool OpenListener(const Options& options, SessionPlan* plan, std::unique_ptr<Osc
         return false;
     }
     plan->listenNote = listening.note;
+    plan->listenRequest = request;
+    plan->sendsTo = listening.sendsTo;
     if (!listening.port) return true;
     OscListener::OpenFailure failure = OscListener::OpenFailure::kNone;
     *listener = OscListener::Open(*listening.port, &failure, error);
@@ -181,6 +183,7 @@ int Main(const std::vector<std::string>& words) {
     plan.realTime = !options->fast;
     plan.viewport = {0, 0, kPictureWidth, kPictureHeight};
     plan.plotPath = options->plotPath;
+    plan.beatSeconds = options->beatSeconds;
     if (!plan.plotPath.empty() && !PlotFileWritable(plan.plotPath, &error)) return Fail(error);
 
     std::unique_ptr<OscListener> listener;

@@ -1,9 +1,12 @@
-// The host kit's receiving end, where its platforms differ (BSD sockets,
-// Winsock): a port already held is refused as in use, and a datagram
-// longer than the buffer it is read into arrives cut, not as an error and
-// not as a second datagram.
+// The host kit where its platforms differ. Loading (dlopen, LoadLibraryW):
+// a file that is no library is refused with a reason that names it. The
+// receiving end (BSD sockets, Winsock): a port already held is refused as
+// in use, and a datagram longer than the buffer it is read into arrives
+// cut, not as an error and not as a second datagram.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "PluginHost.h"
@@ -14,6 +17,22 @@
 namespace {
 
 using hostkit::UdpPort;
+
+TEST(PluginLibrary, WhatIsNoLibraryIsRefusedWithAReasonNamingIt) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path();
+    const std::string text = (folder / "varnelo-host-kit-text.dll").u8string();
+    std::ofstream(text) << "not a library\n";
+    const std::string missing = (folder / "varnelo-host-kit-missing.dll").u8string();
+    std::filesystem::remove(missing);
+    for (const std::string& path : {text, missing}) {
+        SCOPED_TRACE(path);
+        std::string error;
+        EXPECT_EQ(hostkit::PluginLibrary::Load(path, &error), nullptr);
+        EXPECT_EQ(error.rfind(path + ": ", 0), 0u) << error;
+        EXPECT_GT(error.size(), path.size() + 2) << "no reason after the path";
+    }
+    std::filesystem::remove(text);
+}
 
 TEST(UdpPort, APortHeldByAnotherSocketIsRefusedAsInUse) {
     const auto holder = UdpPort::Bind(0);
