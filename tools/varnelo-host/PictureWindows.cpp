@@ -13,8 +13,9 @@ std::unique_ptr<PictureCheck> PictureCheck::Create(std::uint32_t, std::uint32_t,
 }
 
 std::string FramesHelpNote() {
-    return "\nOn Windows, --frames is not available: it draws in a headless EGL context, which\n"
-           "only the Linux build has. Listing, playing and listening work as on Linux.\n";
+    return "\nOn Windows, --frames is not available: it draws in a headless EGL context,\n"
+           "which only the Linux build has. Listing, playing and listening work as on\n"
+           "Linux.\n";
 }
 
 }  // namespace varnelohost
