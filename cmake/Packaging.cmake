@@ -10,10 +10,14 @@
 #            README.md, LICENSE, RUNTIME-LIBRARIES.txt
 #   Windows, liblo inside the DLLs (cmake/windows/Dependencies.cmake,
 #   VARNELO_LIBLO_STATIC): Varnelo-<version>-win64.zip
-#            Varnelo<N>.dll, README-Windows.txt, LICENSE,
-#            THIRD-PARTY-NOTICES.txt
+#            Varnelo<N>.dll, tools\varnelo-host.exe (it finds the
+#            plug-ins in ..; left out when VARNELO_TOOLS is off),
+#            README-Windows.txt, LICENSE, THIRD-PARTY-NOTICES.txt
 #   Windows, DLLs that need liblo-7.dll: Varnelo-<version>-win64-needs-liblo.zip
-#            the same and LIBLO.txt on where liblo-7.dll must go
+#            the same and LIBLO.txt on where liblo-7.dll must go, but no
+#            varnelo-host.exe: it carries liblo inside, so that it starts
+#            where liblo-7.dll is missing, and such a build has no static
+#            liblo (tools/varnelo-host/CMakeLists.txt)
 #
 # The packages take the "release" install component only, which a plain
 # `cmake --install` leaves out.
@@ -23,6 +27,9 @@ if(WIN32)
   include(${CMAKE_CURRENT_LIST_DIR}/windows/PackageTexts.cmake)
   install(TARGETS ${VARNELO_VARIANTS} LIBRARY DESTINATION . COMPONENT release EXCLUDE_FROM_ALL)
   install(FILES ${VARNELO_WINDOWS_PACKAGE_TEXTS} DESTINATION . COMPONENT release EXCLUDE_FROM_ALL)
+  if(TARGET varnelo-host)
+    install(TARGETS varnelo-host RUNTIME DESTINATION tools COMPONENT release EXCLUDE_FROM_ALL)
+  endif()
   set(CPACK_GENERATOR ZIP)
   if(VARNELO_LIBLO_IS_STATIC)
     set(CPACK_SYSTEM_NAME win64)

@@ -28,6 +28,10 @@ std::wstring Widened(const std::string& text) {
     return wide;
 }
 
+std::string Narrowed(const std::wstring& text) {
+    return Narrowed(text.data(), static_cast<int>(text.size()));
+}
+
 std::string SystemMessage(unsigned long code) {
     wchar_t* words = nullptr;
     const DWORD length = FormatMessageW(

@@ -3,7 +3,8 @@
 # VARNELO_WINDOWS_PACKAGE_TEXTS:
 #   README-Windows.txt       for the VJ: which hosts load the plug-ins,
 #                            installing, first steps, a plug-in that fails
-#                            to load
+#                            to load, and varnelo-host.exe where the zip
+#                            holds it
 #   THIRD-PARTY-NOTICES.txt  the code of others inside the DLLs: copyright,
 #                            licence, where its source is; with liblo
 #                            inside (VARNELO_LIBLO_IS_STATIC) also liblo's
@@ -40,6 +41,12 @@ else()
       "These plug-ins need liblo-7.dll, which is not in this zip: LIBLO.txt says\nwhere to put it. Without it the host cannot load them.")
   set(VARNELO_README_ERROR_126
       "For these plug-ins it is\n  liblo-7.dll or a DLL that it needs in turn: see LIBLO.txt.")
+endif()
+
+# README-Windows.txt's section on tools\varnelo-host.exe, where the zip holds it.
+set(VARNELO_README_HOST_TOOL "")
+if(TARGET varnelo-host)
+  varnelo_read_text(VARNELO_README_HOST_TOOL ${varnelo_texts}/README-Windows-host.txt)
 endif()
 
 # varnelo_windows_text(<name> <source>): <source> with its @VARIABLES@

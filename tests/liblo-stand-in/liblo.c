@@ -27,14 +27,7 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
-/* An OSC message under construction: its type tags and its argument bytes. */
-struct stand_in_message {
-    int references; /* as liblo: a bundle holding it adds one */
-    char types[64]; /* ",ff..." up to 62 arguments */
-    size_t type_count;
-    unsigned char arguments[62 * 4];
-    size_t argument_bytes;
-};
+#include "stand-in.h"
 
 struct stand_in_element {
     char *path;

@@ -10,6 +10,7 @@
 
 #include <limits.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -148,6 +149,50 @@ TEST(Listing, ListsThePlugInsFound) {
     ASSERT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.Lines(), FoundLines(""));
+}
+
+// --list FOLDER: every library in a folder, as a host scanning it meets
+// them, sorted by file name: a plug-in with the name it shows, another
+// with the loader's reason below it. Other files and folders are left out.
+TEST(Listing, ListsEveryLibraryInANamedFolderAndWhyOneDoesNotLoad) {
+    char folder[] = "/tmp/varnelo-list-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string base = folder;
+    std::ifstream plugin(VariantWithSteps(8).path, std::ios::binary);
+    std::ofstream(base + "/Varnelo8.so", std::ios::binary) << plugin.rdbuf();
+    std::ifstream notPlugin(NOT_A_PLUGIN_PATH, std::ios::binary);
+    std::ofstream(base + "/Other.SO", std::ios::binary) << notPlugin.rdbuf();
+    std::ofstream(base + "/Broken.so") << "not a library\n";
+    std::ofstream(base + "/notes.txt") << "not listed\n";
+    ASSERT_EQ(mkdir((base + "/Folder.so").c_str(), 0700), 0);
+
+    const HostRun run = RunHost({"--list", base});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    const std::vector<std::string> lines = run.Lines();
+    ASSERT_EQ(lines.size(), 5u) << run.out;
+    EXPECT_EQ(lines[0], "Broken    \"\"           " + base + "/Broken.so");
+    EXPECT_EQ(lines[1].rfind("    " + base + "/Broken.so: ", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[2], "Other     \"\"           " + base + "/Other.SO");
+    EXPECT_EQ(lines[3], "    " + base + "/Other.SO: no plugMain: not a FreeFrame GL plug-in");
+    EXPECT_EQ(lines[4], "Varnelo8  \"Varnelo 8\"  " + base + "/Varnelo8.so");
+
+    const struct {
+        std::string folder;
+        std::string error;
+    } refusals[] = {
+        {base + "/notes.txt", base + "/notes.txt: not a folder"},
+        {base + "/Folder.so", "no plug-in libraries (*.so) in " + base + "/Folder.so"},
+    };
+    for (const auto& refusal : refusals) {
+        const HostRun refused = RunHost({"--list", refusal.folder});
+        EXPECT_NE(refused.exitStatus, 0);
+        EXPECT_EQ(refused.out, "");
+        EXPECT_EQ(refused.err.rfind("varnelo-host: error: " + refusal.error, 0), 0u) << refused.err;
+    }
+    for (const char* name : {"Varnelo8.so", "Other.SO", "Broken.so", "notes.txt"})
+        std::remove((base + "/" + name).c_str());
+    rmdir((base + "/Folder.so").c_str());
+    rmdir(folder);
 }
 
 // ---- what arrives --------------------------------------------------------

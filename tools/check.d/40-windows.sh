@@ -11,13 +11,15 @@
 #   liblo's place, the ones 45-windows-tests.sh drives under Wine. Its
 #   liblo.pc names the version "test stand-in", which the notices then
 #   repeat: the zip 60-packages.sh makes of them checks a layout and is no
-#   release. Each DLL must import no liblo DLL.
+#   release. Each DLL must import no liblo DLL. This build also makes
+#   varnelo-host.exe, the stand-in linked in as the release links liblo,
+#   which must import only Windows' own DLLs (48-windows-host.sh runs it).
 # In both, each DLL must export plugMain alone and import only opengl32
 # and Windows' own DLLs (and liblo-7.dll in the first): no compiler
 # runtime DLL. The headers read must be liblo's copied lo/ folder with its
 # Winsock branch taken, never the Linux /usr/include, and the build's
 # THIRD-PARTY-NOTICES.txt must name every library that put code into a DLL
-# (cmake/windows/carried-code.sh).
+# or the exe (cmake/windows/carried-code.sh).
 set -euo pipefail
 
 objdump=x86_64-w64-mingw32-objdump
@@ -32,13 +34,16 @@ fail() {
   failures=$((failures + 1))
 }
 
-# build <folder> [configure options...]: every plug-in.
+# build <folder> [configure options...]: every plug-in, and
+# varnelo-host.exe when the options turn the tools on.
 build() {
   local folder=$1
   shift
+  local -a targets=(varnelo_plugins)
+  [[ " $* " == *" -DVARNELO_TOOLS=ON "* ]] && targets+=(varnelo-host)
   cmake -S . -B "$folder" -DCMAKE_BUILD_TYPE=Release -DVARNELO_WERROR=ON \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" "$@"
-  cmake --build "$folder" -j2 --target varnelo_plugins
+  cmake --build "$folder" -j2 --target "${targets[@]}"
 }
 
 # make_static_prefix <folder>: include/lo from Debian's liblo-dev (it
@@ -50,10 +55,15 @@ make_static_prefix() {
   local prefix=$1 work=$1/stand-in
   mkdir -p "$prefix/include/lo" "$prefix/lib/pkgconfig" "$work"
   cp -p /usr/include/lo/*.h "$prefix/include/lo/"
-  x86_64-w64-mingw32-gcc-posix -std=c11 -O2 -Wall -Wextra -Werror -DWIN32 \
-    -I"$prefix/include" -c tests/liblo-stand-in/liblo.c -o "$work/liblo.o"
+  local source
+  local -a objects=()
+  for source in tests/liblo-stand-in/*.c; do
+    objects+=("$work/$(basename "$source" .c).o")
+    x86_64-w64-mingw32-gcc-posix -std=c11 -O2 -Wall -Wextra -Werror -DWIN32 \
+      -I"$prefix/include" -c "$source" -o "${objects[-1]}"
+  done
   rm -f "$work/liblo.a"
-  x86_64-w64-mingw32-ar rcsD "$work/liblo.a" "$work/liblo.o"
+  x86_64-w64-mingw32-ar rcsD "$work/liblo.a" "${objects[@]}"
   x86_64-w64-mingw32-dlltool --input-def cmake/windows/liblo.def --dllname liblo-7.dll \
     --output-lib "$work/liblo.dll.a"
   printf 'Name: liblo\nVersion: test stand-in\nLibs: -llo\n' >"$work/liblo.pc"
@@ -140,20 +150,46 @@ check_dlls() {
   fi
 }
 
+# check_host <folder>: varnelo-host.exe, with liblo and the compiler's
+# runtime inside, imports only Windows' own DLLs, and the notices name
+# what it carries.
+check_host() {
+  local folder=$1 exe=$1/bin/varnelo-host.exe name
+  local -a dlls
+  if [[ ! -f $exe ]]; then
+    fail "$exe was not built"
+    return
+  fi
+  grep -q 'file format pei-x86-64' <<<"$("$objdump" -f "$exe")" || fail "$exe is not 64-bit"
+  mapfile -t dlls < <("$objdump" -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p')
+  for name in "${dlls[@]}"; do
+    case "${name,,}" in
+      kernel32.dll | ws2_32.dll | iphlpapi.dll | msvcrt.dll | shell32.dll | api-ms-win-crt-*.dll) ;;
+      *) fail "$exe imports $name" ;;
+    esac
+  done
+  echo "$exe: imports ${dlls[*]}"
+  bash cmake/windows/carried-code.sh "$objdump" "$folder/packaging/THIRD-PARTY-NOTICES.txt" \
+    "$exe" "$folder/tools/varnelo-host/varnelo-host.map" ||
+    fail "$folder: THIRD-PARTY-NOTICES.txt misses code varnelo-host.exe carries"
+}
+
 build out/windows
 check_headers out/windows
 check_dlls out/windows import
 
 static_prefix=$PWD/out/windows-static/liblo-prefix
 make_static_prefix "$static_prefix"
-configure_log=$(build out/windows-static -DVARNELO_LIBLO_STATIC=ON -DLIBLO_ROOT="$static_prefix")
+configure_log=$(build out/windows-static -DVARNELO_LIBLO_STATIC=ON -DLIBLO_ROOT="$static_prefix" \
+  -DVARNELO_TOOLS=ON)
 echo "$configure_log"
 grep -qF "liblo for Windows: $static_prefix/lib/liblo.a" <<<"$configure_log" ||
   fail "out/windows-static did not take $static_prefix/lib/liblo.a"
 check_headers out/windows-static
 check_dlls out/windows-static static
+check_host out/windows-static
 
 ((failures == 0)) || { echo "$failures Windows check(s) failed" >&2; exit 1; }
 count=$(wc -l <out/windows/variants.txt)
 echo "Windows: $count DLLs against liblo-7.dll and $count with liblo linked in," \
-  "each exporting plugMain alone"
+  "each exporting plugMain alone; varnelo-host.exe with liblo linked in"

@@ -10,7 +10,10 @@
 #            loads the unpacked Varnelo32 (--info).
 #   Windows: one DLL per variant, README-Windows.txt, LICENSE,
 #            THIRD-PARTY-NOTICES.txt, and LIBLO.txt where the DLLs need
-#            liblo-7.dll (the -needs-liblo zip); the .txt files with CR LF
+#            liblo-7.dll (the -needs-liblo zip), tools/varnelo-host.exe
+#            where they carry liblo inside (40-windows.sh builds it there
+#            alone, as the exe carries liblo too), with its section in
+#            README-Windows.txt; the .txt files with CR LF
 #            line ends; the notices name winpthreads, and with liblo
 #            inside: liblo's version, its licence with the full text, and
 #            where its source is.
@@ -100,9 +103,14 @@ require() {
 # check_windows_zip <build> <static|needs-liblo>
 check_windows_zip() {
   local build=$1 form=$2 name archive member text folder
-  local -a texts=(README-Windows.txt THIRD-PARTY-NOTICES.txt)
+  local -a texts=(README-Windows.txt THIRD-PARTY-NOTICES.txt) programs=()
   name=Varnelo-$version-win64
-  [[ $form == static ]] || { name+=-needs-liblo; texts+=(LIBLO.txt); }
+  if [[ $form == static ]]; then
+    programs=(tools/varnelo-host.exe)
+  else
+    name+=-needs-liblo
+    texts+=(LIBLO.txt)
+  fi
   archive=$build/packages/$name.zip
   make_package "$build"
   if [[ ! -f $archive ]]; then
@@ -111,7 +119,7 @@ check_windows_zip() {
   fi
   plugin_files "$build" "" .dll
   check_contents "$archive" "$(zip_names "$archive" | sort)" "$(in_folder "$name" LICENSE \
-    "${texts[@]}" "${plugins[@]}")"
+    "${texts[@]}" "${programs[@]}" "${plugins[@]}")"
 
   for member in "${texts[@]}"; do
     text=$(zip_text "$archive" "$name/$member")
@@ -132,7 +140,8 @@ check_windows_zip() {
       "https://github.com/radarsat1/liblo" "source archive" \
       "GNU LESSER GENERAL PUBLIC LICENSE" "How to Apply These Terms to Your New Libraries"
     require "$archive" README-Windows.txt "$(zip_text "$archive" "$name/README-Windows.txt")" \
-      "is inside each DLL"
+      "is inside each DLL" 'tools\varnelo-host --list' "not available on Windows"
+    require "$archive" THIRD-PARTY-NOTICES.txt "$text" 'tools\varnelo-host.exe' "program (crt2.o)"
   else
     require "$archive" THIRD-PARTY-NOTICES.txt "$text" "liblo (not inside)"
     require "$archive" README-Windows.txt "$(zip_text "$archive" "$name/README-Windows.txt")" \

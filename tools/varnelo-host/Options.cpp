@@ -20,7 +20,7 @@ namespace {
 
 // The text around the options in --help.
 const char* const kIntroduction = R"(Usage: varnelo-host [PLUGIN] [OPTIONS]
-       varnelo-host --list
+       varnelo-host --list [FOLDER]
 
 Loads a FreeFrame GL 1.x plug-in as a VJ host does, shows what the host's
 plug-in browser shows, and plays its "Run" parameter from 0 to 1 like a
@@ -253,7 +253,11 @@ private:
         app.set_help_flag();  // -h and --help are declared below, in their place
         app.allow_extras();   // unknown options are refused in Read, in the tool's words
         app.add_option("PLUGIN", positionalWords);
-        Switch("--list", "list the plug-ins found next to this program, then stop",
+        Switch("--list",
+               "list the plug-ins found next to this program, or with\n"
+               "a FOLDER (a host's plug-in folder) every plug-in library\n"
+               "there, each with the name a host shows or why it does\n"
+               "not load; then stop",
                [this] { options.list = true; });
         Switch("--info", "show the plug-in and its parameters, then stop",
                [this] { options.infoOnly = true; });

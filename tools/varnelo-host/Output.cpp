@@ -1,8 +1,5 @@
 #include "Output.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -11,6 +8,7 @@
 #include <set>
 #include <sstream>
 
+#include "Console.h"
 #include "Text.h"
 
 namespace varnelohost {
@@ -249,12 +247,6 @@ std::vector<std::string> BarLines(const PanelState& panel, bool utf8) {
         label += labelCell;
     }
     return lines;
-}
-
-int TerminalWidth() {
-    winsize size{};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
-    return 80;
 }
 
 class LiveOutput : public Output {

@@ -25,4 +25,8 @@ public:
     virtual std::optional<std::string> Draw(const hostkit::PluginInstance& instance) = 0;
 };
 
+// A paragraph for the end of --help where this build cannot draw (--frames
+// then fails), "" where it can.
+std::string FramesHelpNote();
+
 }  // namespace varnelohost

@@ -115,4 +115,6 @@ std::unique_ptr<PictureCheck> PictureCheck::Create(std::uint32_t width, std::uin
     return check;
 }
 
+std::string FramesHelpNote() { return ""; }
+
 }  // namespace varnelohost

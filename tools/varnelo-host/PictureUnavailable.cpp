@@ -11,4 +11,8 @@ std::unique_ptr<PictureCheck> PictureCheck::Create(std::uint32_t, std::uint32_t,
     return nullptr;
 }
 
+std::string FramesHelpNote() {
+    return "\nThis build cannot draw: --frames needs EGL and OpenGL when it is configured.\n";
+}
+
 }  // namespace varnelohost

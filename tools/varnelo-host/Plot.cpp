@@ -1,7 +1,5 @@
 #include "Plot.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -10,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Files.h"
 #include "Text.h"
 
 namespace varnelohost {
@@ -686,21 +685,20 @@ std::string RenderPlot(const PlotData& data) {
 }
 
 bool PlotFileWritable(const std::string& path, std::string* error) {
-    struct stat status {};
-    const bool existed = lstat(path.c_str(), &status) == 0;
-    std::FILE* file = std::fopen(path.c_str(), "ab");
+    const bool existed = PathExists(path);
+    std::FILE* file = OpenFile(path, "ab");
     if (file == nullptr) {
         *error = "cannot write the plot " + Bare(path) + ": " + std::strerror(errno);
         return false;
     }
     std::fclose(file);
-    if (!existed) std::remove(path.c_str());
+    if (!existed) RemoveFile(path);
     return true;
 }
 
 bool WritePlot(const std::string& path, const PlotData& data, std::string* error) {
     const std::string svg = RenderPlot(data);
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::FILE* file = OpenFile(path, "wb");
     if (file == nullptr) {
         *error = "cannot write the plot " + Bare(path) + ": " + std::strerror(errno);
         return false;

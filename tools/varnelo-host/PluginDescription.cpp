@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iomanip>
 
+#include "Files.h"
+#include "LoadDiagnosis.h"
 #include "Text.h"
 
 namespace varnelohost {
@@ -40,7 +42,14 @@ std::unique_ptr<hostkit::PluginLibrary> LoadPlugin(const std::string& path, std:
     auto library = hostkit::PluginLibrary::Load(path, &reason);
     if (library == nullptr) {
         if (reason.empty()) reason = Bare(path) + ": cannot be loaded";
-        if (reason.find("plug-in") == std::string::npos) reason += " (not a plug-in library)";
+        // The platform's explanation, where it has more to say than the loader.
+        const std::vector<std::string> why = WhyNotLoaded(path, reason);
+        if (why.size() != 1 || why.front() != reason) {
+            reason = ShownPath(path) + ":";
+            for (const std::string& line : why) reason += "\n  " + line;
+        } else if (reason.find("plug-in") == std::string::npos) {
+            reason += " (not a plug-in library)";
+        }
         *error = reason;
         return nullptr;
     }

@@ -1,14 +1,11 @@
 #include "PluginFinder.h"
 
-#include <limits.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
 
+#include "Files.h"
+#include "LoadDiagnosis.h"
 #include "PluginHost.h"
 #include "Text.h"
 #include "Variants.h"
@@ -17,47 +14,23 @@ namespace varnelohost {
 
 namespace {
 
-bool IsFile(const std::string& path) {
-    struct stat status {};
-    return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
-}
-
-bool IsFolder(const std::string& path) {
-    struct stat status {};
-    return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-std::string ProgramFolder() {
-    char path[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0) return ".";
-    const std::string program(path, static_cast<std::size_t>(length));
-    return program.substr(0, program.rfind('/'));
-}
-
-// Where the Varnelo libraries lie relative to this program: installed
-// (bin/ next to lib/FreeFrameGL/) or in the build tree (bin/ next to plugins/).
-std::vector<std::string> PluginFolders() {
-    const std::string folder = ProgramFolder();
-    return {folder + "/../" VARNELO_INSTALL_LIBDIR "/FreeFrameGL", folder + "/../plugins"};
-}
+std::vector<std::string> PluginFolders() { return PluginFoldersNear(ProgramFolder()); }
 
 bool IsVarneloName(const std::string& name) {
     return std::find(std::begin(kVariantNames), std::end(kVariantNames), name) !=
            std::end(kVariantNames);
 }
 
-// `name` without a ".so" ending in any letter case.
+// `name` without the library ending (".so", ".dll") in any letter case.
 std::string WithoutSo(std::string name) {
-    if (name.size() > 3 && Lower(name.substr(name.size() - 3)) == ".so")
-        name.resize(name.size() - 3);
+    const std::size_t ending = std::char_traits<char>::length(kLibraryEnding);
+    if (name.size() > ending && Lower(name.substr(name.size() - ending)) == kLibraryEnding)
+        name.resize(name.size() - ending);
     return name;
 }
 
-// The file name of a path without its folder and a ".so" ending.
-std::string BaseName(const std::string& path) {
-    return WithoutSo(path.substr(path.find_last_of('/') + 1));
-}
+// The file name of a path without its folder and the library ending.
+std::string BaseName(const std::string& path) { return WithoutSo(FileNameOf(path)); }
 
 // Letters to insert, delete or replace to turn one text into the other.
 std::size_t EditDistance(const std::string& from, const std::string& to) {
@@ -99,23 +72,26 @@ std::vector<FoundPlugin> FoundFiles() {
     std::vector<FoundPlugin> found;
     for (const char* name : kVariantNames) {
         for (const std::string& folder : PluginFolders()) {
-            const std::string path = folder + "/" + name + ".so";
-            char resolved[PATH_MAX];
+            const std::string path = folder + "/" + name + kLibraryEnding;
             if (!IsFile(path)) continue;
-            found.push_back(
-                {name, "", realpath(path.c_str(), resolved) != nullptr ? resolved : path});
+            found.push_back({name, "", ResolvedPath(path), {}});
             break;
         }
     }
     return found;
 }
 
-// The name each library gives a host (code 0), read without initialising it.
+// The name each library gives a host (code 0), read without initialising
+// it, or why it does not load.
 void ReadShownNames(std::vector<FoundPlugin>& found) {
     for (FoundPlugin& plugin : found) {
+        std::string error;
         const std::unique_ptr<hostkit::PluginLibrary> library =
-            hostkit::PluginLibrary::Load(plugin.path);
-        if (library != nullptr && library->Info() != nullptr) plugin.shownName = library->Name();
+            hostkit::PluginLibrary::Load(plugin.path, &error);
+        if (library == nullptr)
+            plugin.loadProblem = WhyNotLoaded(plugin.path, error);
+        else if (library->Info() != nullptr)
+            plugin.shownName = library->Name();
     }
 }
 
@@ -133,6 +109,21 @@ std::string Suggestion(const std::string& argument) {
     return nearest.empty() ? "" : " (did you mean " + nearest + "?)";
 }
 
+// `text` in lines of at most `width` bytes, broken at blanks; a word
+// longer than that stands on a line of its own.
+std::vector<std::string> Wrapped(const std::string& text, std::size_t width) {
+    std::vector<std::string> lines(1);
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t blank = std::min(text.find(' ', start), text.size());
+        const std::string word = text.substr(start, blank - start);
+        if (!lines.back().empty() && lines.back().size() + 1 + word.size() > width)
+            lines.emplace_back();
+        lines.back() += (lines.back().empty() ? "" : " ") + word;
+        start = blank + 1;
+    }
+    return lines;
+}
+
 std::string Padded(std::string text, std::size_t width) {
     text.resize(std::max(text.size(), width), ' ');
     return text;
@@ -142,7 +133,7 @@ std::string Padded(std::string text, std::size_t width) {
 
 std::optional<std::string> ResolvePluginPath(const std::string& argument, std::string* error) {
     if (!argument.empty() && IsFile(argument)) {
-        return argument.find('/') == std::string::npos ? "./" + argument : argument;
+        return NamesFolder(argument) ? argument : "./" + argument;
     }
     if (IsFolder(argument)) {
         *error = Bare(argument) + ": a folder, not a plug-in library" + FoundList(FoundPlugins());
@@ -158,7 +149,7 @@ std::optional<std::string> ResolvePluginPath(const std::string& argument, std::s
         if (!plugin.shownName.empty() && plugin.shownName == argument) return plugin.path;
     }
     if (IsVarneloName(name)) {
-        *error = name + ".so not found next to this program (" + SearchedFolders() +
+        *error = name + kLibraryEnding + " not found next to this program (" + SearchedFolders() +
                  "); build it or give its path";
         if (!found.empty()) *error += FoundList(found);
     } else {
@@ -170,6 +161,14 @@ std::optional<std::string> ResolvePluginPath(const std::string& argument, std::s
 
 std::vector<FoundPlugin> FoundPlugins() {
     std::vector<FoundPlugin> found = FoundFiles();
+    ReadShownNames(found);
+    return found;
+}
+
+std::vector<FoundPlugin> LibrariesIn(const std::string& folder) {
+    std::vector<FoundPlugin> found;
+    for (const std::string& path : FilesEndingIn(folder, kLibraryEnding))
+        found.push_back({BaseName(path), "", ResolvedPath(path), {}});
     ReadShownNames(found);
     return found;
 }
@@ -186,14 +185,23 @@ std::vector<std::string> FoundLines(const std::vector<FoundPlugin>& found,
     lines.reserve(found.size());
     for (const FoundPlugin& plugin : found) {
         lines.push_back(indent + Padded(plugin.fileName, fileWidth) + "  " +
-                        Padded(Quote(plugin.shownName), shownWidth) + "  " + Bare(plugin.path));
+                        Padded(Quote(plugin.shownName), shownWidth) + "  " +
+                        ShownPath(plugin.path));
+        // Each reason in lines of 80 columns at most, its further lines
+        // indented by two more blanks.
+        for (const std::string& reason : plugin.loadProblem) {
+            const std::string lead = indent + "    ";
+            const std::vector<std::string> parts = Wrapped(reason, 80 - lead.size() - 2);
+            for (std::size_t part = 0; part < parts.size(); ++part)
+                lines.push_back(lead + (part > 0 ? "  " : "") + parts[part]);
+        }
     }
     return lines;
 }
 
 std::string SearchedFolders() {
     const std::vector<std::string> folders = PluginFolders();
-    return "looked in " + Bare(folders[0]) + " and " + Bare(folders[1]);
+    return "looked in " + ShownPath(folders[0]) + " and " + ShownPath(folders[1]);
 }
 
 std::string NearestPluginName(const std::string& argument) {

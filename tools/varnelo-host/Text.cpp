@@ -1,8 +1,5 @@
 #include "Text.h"
 
-#include <locale.h>
-#include <wchar.h>
-
 #include <algorithm>
 #include <cstdio>
 
@@ -125,19 +122,6 @@ std::vector<std::string> Characters(const std::string& raw) {
         at += std::max<std::size_t>(length, 1);
     }
     return characters;
-}
-
-// The one part that differs by platform: glibc's wcwidth, asked under a
-// UTF-8 character type for this call alone (in the "C" locale it answers
-// for ASCII only), the program's own locale left as it is.
-int TerminalColumns(char32_t code) {
-    if (code >= 0x20 && code < 0x7F) return 1;
-    static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
-    if (utf8 == static_cast<locale_t>(0)) return 1;
-    const locale_t previous = uselocale(utf8);
-    const int columns = wcwidth(static_cast<wchar_t>(code));
-    uselocale(previous);
-    return columns < 0 ? 1 : columns;
 }
 
 ShownCharacter ShownAt(const std::string& text, std::size_t at) {

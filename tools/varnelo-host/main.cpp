@@ -2,16 +2,12 @@
 // plug-in as a host's browser does, plays its "Run" parameter like a clip
 // position and prints the OSC that arrives where the plug-in sends
 // (127.0.0.1:7000 unless the command or the build names another port).
-#include <langinfo.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <clocale>
-#include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <iostream>
 
+#include "Console.h"
+#include "Files.h"
 #include "Listening.h"
 #include "Options.h"
 #include "OscListener.h"
@@ -44,27 +40,11 @@ int Fail(const std::string& message, int status = 1) {
     return status;
 }
 
-void OnSignal(int) { stopRequested = true; }
-
-void CatchSignals() {
-    struct sigaction action {};
-    action.sa_handler = OnSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-}
-
-// Only the character type follows the user's locale (to know whether the
-// terminal takes UTF-8); numbers stay in the "C" locale for the plug-in
-// and for our own output.
-bool TerminalTakesUtf8() {
-    std::setlocale(LC_CTYPE, "");
-    return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-}
-
 bool UseLiveView(View view) {
-    if (view == View::kAuto) return isatty(STDOUT_FILENO) == 1;
-    return view == View::kLive;
+    if (view == View::kPlain) return false;
+    // Asked for --live too: on Windows it turns the console's escape sequences on.
+    const bool terminal = StdoutIsTerminal();
+    return terminal || view == View::kLive;
 }
 
 bool CommandGiven(const Options& options) {
@@ -105,9 +85,15 @@ std::optional<CommandReport> ReportCommand(const Options& options,
     return report;
 }
 
-// --list: one line per plug-in found; an error when there is none.
-int List() {
-    const std::vector<FoundPlugin> found = FoundPlugins();
+// --list: one line per plug-in found next to this program, or per library
+// in `folder` when one is named; an error when there is none.
+int List(const std::string& folder) {
+    if (!folder.empty() && !IsFolder(folder))
+        return Fail(ShownPath(folder) + ": not a folder; --list takes a folder of plug-ins");
+    const std::vector<FoundPlugin> found = folder.empty() ? FoundPlugins() : LibrariesIn(folder);
+    if (found.empty() && !folder.empty())
+        return Fail("no plug-in libraries (*" + std::string(kLibraryEnding) + ") in " +
+                    ShownPath(folder));
     if (found.empty())
         return Fail("no plug-ins found next to this program (" + SearchedFolders() + ")");
     for (const std::string& line : FoundLines(found, "")) std::cout << Printable(line) << "\n";
@@ -155,15 +141,19 @@ std::optional<std::uint32_t> FindRun(const PluginDescription& plugin) {
     return std::nullopt;
 }
 
-int Main(int argc, const char* const* argv) {
+int Main(const std::vector<std::string>& words) {
+    std::vector<const char*> argv;
+    argv.reserve(words.size());
+    for (const std::string& word : words) argv.push_back(word.c_str());
     std::string error;
-    const std::optional<Options> options = ParseOptions(argc, argv, &error);
+    const std::optional<Options> options =
+        ParseOptions(static_cast<int>(argv.size()), argv.data(), &error);
     if (!options) return Fail(error, 2);
     if (options->help) {
-        std::cout << UsageText();
+        std::cout << UsageText() << FramesHelpNote();
         return 0;
     }
-    if (options->list) return List();
+    if (options->list) return List(options->plugin);
     const std::optional<std::string> path = ResolvePluginPath(options->plugin, &error);
     if (!path) return Fail(error);
     const std::unique_ptr<hostkit::PluginLibrary> library = LoadPlugin(*path, &error);
@@ -205,7 +195,7 @@ int Main(int argc, const char* const* argv) {
     }
     plan.pictures = pictures.get();
 
-    CatchSignals();
+    CatchStopRequests();
     output->Listing(plugin);
     const int status = RunSession(plan, *output);
     library->Call(ffgl::kDeinitialise);
@@ -215,4 +205,7 @@ int Main(int argc, const char* const* argv) {
 }  // namespace
 }  // namespace varnelohost
 
-int main(int argc, char** argv) { return varnelohost::Main(argc, argv); }
+int main(int argc, char** argv) {
+    varnelohost::PrepareProcess();
+    return varnelohost::Main(varnelohost::CommandLineWords(argc, argv));
+}
