@@ -21,7 +21,7 @@ struct ParameterSetting {
 enum class View { kAuto, kPlain, kLive };
 
 struct Options {
-    std::string plugin;                      // a path, or Varnelo4/8/16/32; empty means Varnelo4
+    std::string plugin;                      // a path or a plug-in's name; empty: the first variant
     std::vector<ParameterSetting> settings;  // in command-line order
     std::vector<float> runList;              // non-empty: these "Run" positions, one per frame
     double loopSeconds = 2.0;                // one pass of "Run" from 0 to 1

@@ -139,7 +139,7 @@ std::optional<std::string> ResolvePluginPath(const std::string& argument, std::s
         *error = Bare(argument) + ": a folder, not a plug-in library" + FoundList(FoundPlugins());
         return std::nullopt;
     }
-    const std::string name = argument.empty() ? "Varnelo4" : WithoutSo(argument);
+    const std::string name = argument.empty() ? kVariantNames[0] : WithoutSo(argument);
     std::vector<FoundPlugin> found = FoundFiles();
     for (const FoundPlugin& plugin : found) {
         if (plugin.fileName == name) return plugin.path;

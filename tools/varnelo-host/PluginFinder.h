@@ -24,8 +24,9 @@ struct FoundPlugin {
 // The file to load for the PLUGIN argument: the argument when it names a
 // file (made "./x" when it names no folder, so that the system's loader
 // does not search its own folders); else the library of that file name
-// (with or without ".so", Windows ".dll") or of that shown name ("Varnelo 8") among FoundPlugins; "" (no
-// argument) is Varnelo4. Null when nothing is found, with a one-line
+// (with or without ".so", Windows ".dll") or of that shown name
+// ("Varnelo 8") among FoundPlugins; "" (no argument) is the first variant
+// of the build (Varnelo4). Null when nothing is found, with a one-line
 // reason in `error`, followed by the FoundLines of the libraries found, if
 // any, and the nearest name suggested when there is one.
 std::optional<std::string> ResolvePluginPath(const std::string& argument, std::string* error);
