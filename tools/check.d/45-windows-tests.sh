@@ -36,13 +36,7 @@ fail() {
   exit 1
 }
 
-# The variants of the build under test, one library name a line.
-variants=out/windows-static/variants.txt
-[[ -s $variants ]] || fail "no $variants: run tools/check 40 first (tools/check.d/40-windows.sh)"
-while read -r variant; do
-  [[ -f $plugins/$variant.dll ]] ||
-    fail "no $plugins/$variant.dll: run tools/check 40 first (tools/check.d/40-windows.sh)"
-done <"$variants"
+windows_dlls_under_test
 
 # The Wine prefix is made while the programs build.
 wine_environment "$build"

@@ -78,13 +78,7 @@ if [[ ${1:-} == --inside ]]; then
 fi
 
 start=$SECONDS
-# The variants of the build under test, one library name a line.
-variants=out/windows-static/variants.txt
-[[ -s $variants ]] || fail "no $variants: run tools/check 40 first (tools/check.d/40-windows.sh)"
-while read -r variant; do
-  [[ -f $plugins/$variant.dll ]] ||
-    fail "no $plugins/$variant.dll: run tools/check 40 first (tools/check.d/40-windows.sh)"
-done <"$variants"
+windows_dlls_under_test
 command -v Xvfb >/dev/null || fail "no Xvfb (Debian: xvfb; run tools/install-deps)"
 
 # The program, warnings as errors, in stage 45's build folder and

@@ -20,6 +20,11 @@
 #     the programs with "$WINE"; it is a program or script (bash -c '...'
 #     serves), not a shell function, which the namespace's sh would drop.
 #     Answers the command's exit status.
+#   windows_dlls_under_test
+#     stops the calling stage, naming stage 40, unless out/windows-static
+#     holds its variants.txt and a DLL for each variant in it: the DLLs
+#     that the stages run (the release form, with the test stand-in for
+#     liblo). Sets $variants to that file.
 
 # wine_program <name>: Debian's wine64 package puts the loader in
 # /usr/lib/wine, not always on PATH.
@@ -75,4 +80,17 @@ wine_in_own_network() {
     "$@" || status=$?
     "$WINESERVER" -k 2>/dev/null
     exit "$status"' wine-in-own-network "$@"
+}
+
+windows_dlls_under_test() {
+  variants=out/windows-static/variants.txt
+  local variant missing=$variants
+  if [[ -s $variants ]]; then
+    missing=
+    while read -r variant; do
+      [[ -f out/windows-static/plugins/$variant.dll ]] || missing=out/windows-static/plugins/$variant.dll
+    done <"$variants"
+  fi
+  [[ -z $missing ]] ||
+    { echo "FAIL: no $missing: run tools/check 40 first (tools/check.d/40-windows.sh)" >&2; exit 1; }
 }
