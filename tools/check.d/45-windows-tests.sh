@@ -115,7 +115,7 @@ count_of() { tr -d '\r' <"$build/$1.log" | sed -n "s/^\[  $2 *\] \([0-9]*\) test
 seconds_of() { cut -d' ' -f2 "$build/$1.status"; }
 
 # Tests per DLL, from GoogleTest's report of the plug-in program.
-per_dll=$(python3 - "$build/plugin-tests.json" "$variants" <<'PY'
+per_dll=$(python3 - "$build/plugin-tests.json" "$variants_file" <<'PY'
 import json, re, sys
 # Each variant's step count, the number its library name ends in.
 counts = {int(re.search(r"\d+$", name).group()): 0 for name in open(sys.argv[2]).read().split()}

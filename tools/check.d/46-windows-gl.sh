@@ -123,7 +123,7 @@ while IFS='|' read -r name _ _ _; do
 done <<<"$runs"
 
 # Passed and skipped tests over all runs, and per DLL.
-summary=$(python3 - "$logs" "$variants" <<'PY'
+summary=$(python3 - "$logs" "$variants_file" <<'PY'
 import glob, json, re, sys
 passed = skipped = 0
 # Each variant's step count, the number its library name ends in.

@@ -31,12 +31,12 @@ fail() {
   failures=$((failures + 1))
 }
 
-for needed in out/windows-static/bin/varnelo-host.exe out/windows-static/variants.txt; do
-  [[ -f $needed ]] || { echo "FAIL: no $needed: run tools/check 40 first" >&2; exit 1; }
-done
+windows_dlls_under_test
+[[ -f out/windows-static/bin/varnelo-host.exe ]] ||
+  { echo "FAIL: no out/windows-static/bin/varnelo-host.exe: run tools/check 40 first" >&2; exit 1; }
 # The variants of the build, one library name a line: the first plays,
 # the last is the one that needs liblo-7.dll.
-mapfile -t variants <out/windows-static/variants.txt
+mapfile -t variants <"$variants_file"
 first=${variants[0]} last=${variants[-1]}
 [[ -f out/windows/plugins/$last.dll ]] ||
   { echo "FAIL: no out/windows/plugins/$last.dll: run tools/check 40 first" >&2; exit 1; }

@@ -24,7 +24,7 @@
 #     stops the calling stage, naming stage 40, unless out/windows-static
 #     holds its variants.txt and a DLL for each variant in it: the DLLs
 #     that the stages run (the release form, with the test stand-in for
-#     liblo). Sets $variants to that file.
+#     liblo). Sets $variants_file to that file.
 
 # wine_program <name>: Debian's wine64 package puts the loader in
 # /usr/lib/wine, not always on PATH.
@@ -83,13 +83,13 @@ wine_in_own_network() {
 }
 
 windows_dlls_under_test() {
-  variants=out/windows-static/variants.txt
-  local variant missing=$variants
-  if [[ -s $variants ]]; then
+  variants_file=out/windows-static/variants.txt
+  local variant missing=$variants_file
+  if [[ -s $variants_file ]]; then
     missing=
     while read -r variant; do
       [[ -f out/windows-static/plugins/$variant.dll ]] || missing=out/windows-static/plugins/$variant.dll
-    done <"$variants"
+    done <"$variants_file"
   fi
   [[ -z $missing ]] ||
     { echo "FAIL: no $missing: run tools/check 40 first (tools/check.d/40-windows.sh)" >&2; exit 1; }
